@@ -1,0 +1,31 @@
+# Shared by the scripts: where the repository is, and installing what is missing.
+
+repo_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+
+# What building needs, and what the tests need besides.
+build_packages=(cmake ninja-build g++ libsdl2-dev libx11-dev)
+test_packages=(libgtest-dev clang libclang-rt-14-dev)
+
+say() { printf '%s\n' "$*"; }
+
+# Installs the named Debian packages that are missing: with apt-get when run as
+# root, otherwise it prints the command to run and stops.
+ensure_packages() {
+  local missing=() package
+  for package in "$@"; do
+    dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null | grep -q '^ii' ||
+      missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    say "Quorvane needs these Debian packages: ${missing[*]}"
+    say "Install them with:"
+    say "  sudo apt-get update && sudo apt-get install -y ${missing[*]}"
+    exit 1
+  fi
+  say "Installing ${missing[*]} ..."
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+}
+
+jobs=$(nproc 2>/dev/null || echo 2)
