@@ -1,11 +1,12 @@
 #include "app/settings.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <climits>
-#include <cstdlib>
 #include <string>
+
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -185,18 +186,7 @@ TEST(ReadSettingLine, TakesAtMostCapacityLessOneCharacters) {
 // LoadSettings reads data/init.txt from the working directory.
 class LoadSettingsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/quorvane-settings-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    ASSERT_EQ(getcwd(previous_, sizeof previous_), previous_);
-    ASSERT_EQ(chdir(folder_.c_str()), 0);
-    g_settings = Settings{};
-  }
-  void TearDown() override {
-    EXPECT_EQ(chdir(previous_), 0);
-    EXPECT_EQ(std::system(("rm -rf " + folder_).c_str()), 0);
-  }
+  void SetUp() override { g_settings = Settings{}; }
   void WriteFile(const std::string& bytes) {
     ASSERT_EQ(mkdir("data", 0755), 0);
     FILE* file = std::fopen("data/init.txt", "wb");
@@ -205,8 +195,7 @@ class LoadSettingsTest : public ::testing::Test {
     std::fclose(file);
   }
 
-  std::string folder_;
-  char previous_[4096];
+  TempFolder folder_;
 };
 
 TEST_F(LoadSettingsTest, NoFileAsksAndKeepsTheInitialValues) {
