@@ -1,6 +1,7 @@
 // CreateWindowExA and DestroyWindow.
 #include <SDL.h>
 
+#include <cstdlib>
 #include <new>
 
 #include "platform/sdl/message_queue.h"
@@ -27,6 +28,17 @@ void Destroy(HWND window) {
   --window->windowClass->windowCount;
   SDL_DestroyWindow(window->sdlWindow);
   delete window;
+}
+
+// When the process ends, the windows it left go with it, as on Windows, without a
+// word to their procedures.
+void ForgetWindowsAtExit() {
+  while (!windowing::LiveWindowList().empty()) {
+    HWND window = windowing::LiveWindowList().back();
+    windowing::RemoveLiveWindow(window);
+    SDL_DestroyWindow(window->sdlWindow);
+    delete window;
+  }
 }
 
 }  // namespace
@@ -64,6 +76,9 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     SDL_DestroyWindow(sdlWindow);
     return nullptr;
   }
+  // Registered after SDL's own exit handler, so it runs before SDL shuts down.
+  static const bool forgetAtExit = std::atexit(ForgetWindowsAtExit) == 0;
+  (void)forgetAtExit;
   windowing::AddLiveWindow(window);
   ++windowClass->windowCount;
   windowing::SetWindowIcon(sdlWindow, *windowClass);
