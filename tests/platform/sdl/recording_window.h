@@ -53,6 +53,8 @@ class RecordingWindows : public ::testing::Test {
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = Record;
     windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.hIcon = LoadIconA(nullptr, IDI_WINLOGO);
+    windowClass.hIconSm = LoadIconA(windowClass.hInstance, MAKEINTRESOURCEA(101));
     windowClass.lpszClassName = name;
     return windowClass;
   }
