@@ -6,7 +6,17 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/sdl/window_record.h"
+
 namespace windowing {
+namespace {
+
+void EndVideo() {
+  ForgetAllWindows();
+  SDL_Quit();
+}
+
+}  // namespace
 
 bool EnsureVideo() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
@@ -23,7 +33,7 @@ bool EnsureVideo() {
     return false;
   }
   // Closes the display connection cleanly however the program ends.
-  std::atexit(SDL_Quit);
+  std::atexit(EndVideo);
   return true;
 }
 

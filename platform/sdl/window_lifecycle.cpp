@@ -1,7 +1,6 @@
 // CreateWindowExA and DestroyWindow.
 #include <SDL.h>
 
-#include <cstdlib>
 #include <new>
 
 #include "platform/sdl/message_queue.h"
@@ -30,17 +29,6 @@ void Destroy(HWND window) {
   delete window;
 }
 
-// When the process ends, the windows it left go with it, as on Windows, without a
-// word to their procedures.
-void ForgetWindowsAtExit() {
-  while (!windowing::LiveWindowList().empty()) {
-    HWND window = windowing::LiveWindowList().back();
-    windowing::RemoveLiveWindow(window);
-    SDL_DestroyWindow(window->sdlWindow);
-    delete window;
-  }
-}
-
 }  // namespace
 
 HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style,
@@ -61,24 +49,17 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
   int clientWidth = 0;
   int clientHeight = 0;
   SDL_GetWindowSize(sdlWindow, &clientWidth, &clientHeight);
-  HWND window = new (std::nothrow) HWND__{sdlWindow,
-                                          windowClass,
-                                          style & ~(WS_VISIBLE | WS_MINIMIZE),
-                                          exStyle,
-                                          uint32_t(clientWidth),
-                                          uint32_t(clientHeight),
-                                          false,
-                                          false,
-                                          false,
-                                          false,
-                                          SDL_Rect{}};
+  HWND window = new (std::nothrow) HWND__;
   if (window == nullptr) {
     SDL_DestroyWindow(sdlWindow);
     return nullptr;
   }
-  // Registered after SDL's own exit handler, so it runs before SDL shuts down.
-  static const bool forgetAtExit = std::atexit(ForgetWindowsAtExit) == 0;
-  (void)forgetAtExit;
+  window->sdlWindow = sdlWindow;
+  window->windowClass = windowClass;
+  window->style = style & ~(WS_VISIBLE | WS_MINIMIZE);
+  window->exStyle = exStyle;
+  window->clientWidth = uint32_t(clientWidth);
+  window->clientHeight = uint32_t(clientHeight);
   windowing::AddLiveWindow(window);
   ++windowClass->windowCount;
   windowing::SetWindowIcon(sdlWindow, *windowClass);

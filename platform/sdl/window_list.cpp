@@ -30,6 +30,14 @@ void RemoveLiveWindow(HWND window) {
   g_windows.erase(std::remove(g_windows.begin(), g_windows.end(), window), g_windows.end());
 }
 
+void ForgetAllWindows() {
+  for (HWND window : g_windows) {
+    SDL_DestroyWindow(window->sdlWindow);
+    delete window;
+  }
+  g_windows.clear();
+}
+
 }  // namespace windowing
 
 namespace seams {

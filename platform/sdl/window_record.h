@@ -11,20 +11,20 @@
 #include "platform/win32.h"
 
 struct HWND__ {
-  SDL_Window* sdlWindow;
-  windowing::WindowClass* windowClass;
-  DWORD style;
-  DWORD exStyle;
+  SDL_Window* sdlWindow = nullptr;
+  windowing::WindowClass* windowClass = nullptr;
+  DWORD style = 0;  // without WS_VISIBLE and WS_MINIMIZE, which are the window's state
+  DWORD exStyle = 0;
   // What the window procedure has been told, so that SDL's events send only changes.
-  uint32_t clientWidth;
-  uint32_t clientHeight;
-  bool minimised;
-  bool destroying;
+  uint32_t clientWidth = 0;
+  uint32_t clientHeight = 0;
+  bool minimised = false;
+  bool destroying = false;
   // Show has drawn into the window's surface since it was made.
-  bool hasPicture;
+  bool hasPicture = false;
   // A full-screen window covers the display; windowedPlace is where it goes back to.
-  bool fullScreen;
-  SDL_Rect windowedPlace;
+  bool fullScreen = false;
+  SDL_Rect windowedPlace{};
 };
 
 namespace windowing {
@@ -36,5 +36,8 @@ HWND FromSdlWindowId(Uint32 windowId);
 const std::vector<HWND>& LiveWindowList();
 void AddLiveWindow(HWND window);
 void RemoveLiveWindow(HWND window);
+// When the process ends, the windows it left go with it, as on Windows, without a
+// word to their procedures.
+void ForgetAllWindows();
 
 }  // namespace windowing
