@@ -54,7 +54,8 @@ void TranslateKey(const SDL_KeyboardEvent& event) {
   const bool alt = (event.keysym.mod & KMOD_ALT) != 0;
   // Alt makes every key a system key; F10 is one by itself, and so is Alt's release.
   const bool system = alt || key->virtualKey == VK_F10 || key->virtualKey == VK_MENU;
-  const UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+  const UINT message =
+      down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
   PostMessageA(window, message, key->virtualKey, KeyLParam(*key, down, event.repeat != 0, alt));
 }
 
@@ -66,7 +67,8 @@ void TranslateButton(const SDL_MouseButtonEvent& event) {
   if (button == std::end(kMouseButtons) || window == nullptr) return;
   const bool down = event.type == SDL_MOUSEBUTTONDOWN;
   g_buttonsHeld = down ? g_buttonsHeld | button->flag : g_buttonsHeld & ~button->flag;
-  PostMessageA(window, down ? button->down : button->up, g_buttonsHeld, MAKELPARAM(event.x, event.y));
+  PostMessageA(window, down ? button->down : button->up, g_buttonsHeld,
+               MAKELPARAM(event.x, event.y));
 }
 
 void TranslateWheel(const SDL_MouseWheelEvent& event) {

@@ -80,7 +80,7 @@ bool DecodeIcon(const uint8_t* file, size_t fileSize, int size, IconImage* image
       const uint32_t index = PixelBits(colourBits, x, bitsPerPixel);
       if (index >= paletteEntries) return false;
       if (PixelBits(maskBits, x, 1) != 0) continue;  // transparent
-      const uint8_t* entry = palette + index * 4;  // blue, green, red, unused
+      const uint8_t* entry = palette + index * 4;    // blue, green, red, unused
       image->pixels[y * side + x] =
           0xFF000000u | uint32_t(entry[2]) << 16 | uint32_t(entry[1]) << 8 | entry[0];
     }

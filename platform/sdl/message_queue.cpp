@@ -28,8 +28,8 @@ MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 bool Wanted(const MSG& msg, HWND window, UINT first, UINT last) {
-  const bool forWindow = window == nullptr ||
-                         (window == kThreadMessages ? msg.hwnd == nullptr : msg.hwnd == window);
+  const bool forWindow =
+      window == nullptr || (window == kThreadMessages ? msg.hwnd == nullptr : msg.hwnd == window);
   const bool inRange = (first == 0 && last == 0) || (msg.message >= first && msg.message <= last);
   return forWindow && inRange;
 }
@@ -80,18 +80,16 @@ BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax,
       (window != nullptr && window != windowing::kThreadMessages && !IsLive(window))) {
     return FALSE;
   }
-  auto take = [&] {
-    return windowing::TakePosted(msg, window, filterMin, filterMax, remove) ||
-           windowing::TakeQuit(msg, remove);
-  };
-  if (windowing::TakePosted(msg, window, filterMin, filterMax, remove)) return TRUE;
-  windowing::PumpEvents();
+  auto take = [&] { return windowing::TakePosted(msg, window, filterMin, filterMax, remove); };
+  // SDL's events wait behind the posted messages, and WM_QUIT behind both.
   if (take()) return TRUE;
+  windowing::PumpEvents();
+  if (take() || windowing::TakeQuit(msg, remove)) return TRUE;
   // Whatever the idle hook posts or presses is delivered before the queue is
   // reported empty.
   seams::RunIdleHook(windowing::g_emptyReports);
   windowing::PumpEvents();
-  if (take()) return TRUE;
+  if (take() || windowing::TakeQuit(msg, remove)) return TRUE;
   ++windowing::g_emptyReports;
   return FALSE;
 }

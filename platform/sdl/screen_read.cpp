@@ -14,9 +14,9 @@ bool ComposeScreen(std::vector<uint32_t>* pixels, uint32_t* width, uint32_t* hei
   Mode desktop;
   if (!DesktopMode(&desktop)) return false;
   pixels->assign(size_t(desktop.width) * desktop.height, 0);
-  SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormatFrom(
-      pixels->data(), int(desktop.width), int(desktop.height), 32, int(desktop.width * 4),
-      SDL_PIXELFORMAT_RGB888);
+  SDL_Surface* canvas =
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels->data(), int(desktop.width), int(desktop.height),
+                                         32, int(desktop.width * 4), SDL_PIXELFORMAT_RGB888);
   if (canvas == nullptr) return false;
   bool composed = true;
   for (HWND window : windowing::LiveWindowList()) {

@@ -16,18 +16,22 @@ namespace {
 
 std::vector<SDL_Keycode> g_keysHeld;
 
+struct Modifier {
+  SDL_Keycode key;
+  SDL_Keymod modifier;
+};
+
+constexpr Modifier kModifiers[] = {
+    {SDLK_LSHIFT, KMOD_LSHIFT}, {SDLK_RSHIFT, KMOD_RSHIFT}, {SDLK_LCTRL, KMOD_LCTRL},
+    {SDLK_RCTRL, KMOD_RCTRL},   {SDLK_LALT, KMOD_LALT},     {SDLK_RALT, KMOD_RALT},
+    {SDLK_LGUI, KMOD_LGUI},     {SDLK_RGUI, KMOD_RGUI},
+};
+
 SDL_Keymod ModifierOf(SDL_Keycode key) {
-  switch (key) {
-    case SDLK_LSHIFT: return KMOD_LSHIFT;
-    case SDLK_RSHIFT: return KMOD_RSHIFT;
-    case SDLK_LCTRL: return KMOD_LCTRL;
-    case SDLK_RCTRL: return KMOD_RCTRL;
-    case SDLK_LALT: return KMOD_LALT;
-    case SDLK_RALT: return KMOD_RALT;
-    case SDLK_LGUI: return KMOD_LGUI;
-    case SDLK_RGUI: return KMOD_RGUI;
-    default: return KMOD_NONE;
+  for (const Modifier& modifier : kModifiers) {
+    if (modifier.key == key) return modifier.modifier;
   }
+  return KMOD_NONE;
 }
 
 void Push(SDL_Event& event) {

@@ -31,12 +31,13 @@ void Destroy(HWND window) {
 
 }  // namespace
 
-HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style,
-                            int x, int y, int width, int height, HWND parent, HMENU menu,
+HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
+                            int y, int width, int height, HWND parent, HMENU menu,
                             HINSTANCE instance, LPVOID param) {
   if (seams::ShouldFail(seams::Call::CreateWindowExA)) return nullptr;
   WindowClass* windowClass = windowing::FindClass(className, instance);
-  if (windowClass == nullptr || (parent != nullptr && !IsLive(parent)) || !windowing::EnsureVideo()) {
+  if (windowClass == nullptr || (parent != nullptr && !IsLive(parent)) ||
+      !windowing::EnsureVideo()) {
     return nullptr;
   }
   // CW_USEDEFAULT as x lets SDL place the window, and y then means nothing.
@@ -64,7 +65,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
   ++windowClass->windowCount;
   windowing::SetWindowIcon(sdlWindow, *windowClass);
 
-  CREATESTRUCTA creation{param, instance, menu,      parent,    height,         width,
+  CREATESTRUCTA creation{param, instance, menu,        parent,     height,    width,
                          y,     x,        LONG(style), windowName, className, exStyle};
   if (SendMessageA(window, WM_CREATE, 0, LPARAM(&creation)) == -1) {
     if (IsLive(window)) Destroy(window);

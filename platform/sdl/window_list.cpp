@@ -12,7 +12,8 @@ std::vector<HWND> g_windows;
 }  // namespace
 
 bool IsLive(HWND window) {
-  return window != nullptr && std::find(g_windows.begin(), g_windows.end(), window) != g_windows.end();
+  return window != nullptr &&
+         std::find(g_windows.begin(), g_windows.end(), window) != g_windows.end();
 }
 
 HWND FromSdlWindowId(Uint32 windowId) {

@@ -40,7 +40,8 @@ void Activate(HWND window, Delivery delivery) {
     g_active = window;
     const WPARAM gaining = ActivateWParam(WA_ACTIVE, window);
     if (previous != nullptr) {
-      Deliver(delivery, previous, WM_ACTIVATE, ActivateWParam(WA_INACTIVE, previous), LPARAM(window));
+      Deliver(delivery, previous, WM_ACTIVATE, ActivateWParam(WA_INACTIVE, previous),
+              LPARAM(window));
     }
     if (!Tell(delivery, window, WM_ACTIVATE, gaining, LPARAM(previous))) return;
   }
@@ -80,8 +81,8 @@ void NoteClientSize(HWND window, Delivery delivery) {
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(window->sdlWindow, &width, &height);
-  if (window->minimised || (uint32_t(width) == window->clientWidth &&
-                            uint32_t(height) == window->clientHeight)) {
+  if (window->minimised ||
+      (uint32_t(width) == window->clientWidth && uint32_t(height) == window->clientHeight)) {
     return;
   }
   window->clientWidth = uint32_t(width);

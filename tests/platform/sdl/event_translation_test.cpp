@@ -69,16 +69,19 @@ TEST_F(EventTranslation, EventsBecomeTheMessagesWindowsPosts) {
     std::function<void(HWND)> act;
     std::vector<Expected> messages;
   } cases[] = {
-      {"a letter", [](HWND) { Tap('P'); },
+      {"a letter",
+       [](HWND) { Tap('P'); },
        {{WM_KEYDOWN, 'P', 0x00190001}, {WM_KEYUP, 'P', 0xC0190001}}},
       {"auto-repeat",
        [](HWND) {
          seams::PressKey(VK_F12);
          Tap(VK_F12);
        },
-       {{WM_KEYDOWN, VK_F12, 0x00580001}, {WM_KEYDOWN, VK_F12, 0x40580001},
+       {{WM_KEYDOWN, VK_F12, 0x00580001},
+        {WM_KEYDOWN, VK_F12, 0x40580001},
         {WM_KEYUP, VK_F12, 0xC0580001}}},
-      {"an extended key", [](HWND) { Tap(VK_RIGHT); },
+      {"an extended key",
+       [](HWND) { Tap(VK_RIGHT); },
        {{WM_KEYDOWN, VK_RIGHT, 0x014D0001}, {WM_KEYUP, VK_RIGHT, 0xC14D0001}}},
       {"Shift and a digit",
        [](HWND) {
@@ -86,17 +89,22 @@ TEST_F(EventTranslation, EventsBecomeTheMessagesWindowsPosts) {
          Tap('1');
          seams::ReleaseKey(VK_SHIFT);
        },
-       {{WM_KEYDOWN, VK_SHIFT, 0x002A0001}, {WM_KEYDOWN, '1', 0x00020001},
-        {WM_KEYUP, '1', 0xC0020001}, {WM_KEYUP, VK_SHIFT, 0xC02A0001}}},
+       {{WM_KEYDOWN, VK_SHIFT, 0x002A0001},
+        {WM_KEYDOWN, '1', 0x00020001},
+        {WM_KEYUP, '1', 0xC0020001},
+        {WM_KEYUP, VK_SHIFT, 0xC02A0001}}},
       {"Alt+F4",
        [](HWND) {
          seams::PressKey(VK_MENU);
          Tap(VK_F4);
          seams::ReleaseKey(VK_MENU);
        },
-       {{WM_SYSKEYDOWN, VK_MENU, 0x20380001}, {WM_SYSKEYDOWN, VK_F4, 0x203E0001},
-        {WM_SYSKEYUP, VK_F4, 0xE03E0001}, {WM_SYSKEYUP, VK_MENU, 0xC0380001}}},
-      {"F10", [](HWND) { Tap(VK_F10); },
+       {{WM_SYSKEYDOWN, VK_MENU, 0x20380001},
+        {WM_SYSKEYDOWN, VK_F4, 0x203E0001},
+        {WM_SYSKEYUP, VK_F4, 0xE03E0001},
+        {WM_SYSKEYUP, VK_MENU, 0xC0380001}}},
+      {"F10",
+       [](HWND) { Tap(VK_F10); },
        {{WM_SYSKEYDOWN, VK_F10, 0x00440001}, {WM_SYSKEYUP, VK_F10, 0xC0440001}}},
       {"a key with no virtual key",
        [](HWND window) {
@@ -135,7 +143,8 @@ TEST_F(EventTranslation, EventsBecomeTheMessagesWindowsPosts) {
         {WM_MOUSEWHEEL, MAKEWPARAM(0, -240), kWheelPoint},
         {WM_MOUSEWHEEL, MAKEWPARAM(0, -120), kWheelPoint}}},
       {"the close box", [](HWND window) { seams::ClickCloseBox(window); }, {{WM_CLOSE, 0, 0}}},
-      {"minimising", [](HWND window) { seams::Minimise(window); },
+      {"minimising",
+       [](HWND window) { seams::Minimise(window); },
        {{WM_SIZE, SIZE_MINIMIZED, 0},
         {WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 1), 0},
         {WM_KILLFOCUS, 0, 0}}},
@@ -161,7 +170,8 @@ TEST_F(EventTranslation, EventsBecomeTheMessagesWindowsPosts) {
         {WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0},
         {WM_SETFOCUS, 0, 0}}},
       {"gaining the focus it has",
-       [](HWND window) { PushWindowEvent(window, SDL_WINDOWEVENT_FOCUS_GAINED); }, {}},
+       [](HWND window) { PushWindowEvent(window, SDL_WINDOWEVENT_FOCUS_GAINED); },
+       {}},
       {"a resize by someone else",
        [](HWND window) { SDL_SetWindowSize(window->sdlWindow, 400, 300); },
        {{WM_SIZE, SIZE_RESTORED, MAKELPARAM(400, 300)}}},
@@ -179,7 +189,8 @@ TEST_F(EventTranslation, EventsBecomeTheMessagesWindowsPosts) {
     DispatchAll();
     c.act(window);
     std::vector<Message> expected;
-    for (const Expected& m : c.messages) expected.push_back({window, m.message, m.wParam, m.lParam});
+    for (const Expected& m : c.messages)
+      expected.push_back({window, m.message, m.wParam, m.lParam});
     EXPECT_EQ(TakeAll(), expected) << c.what;
     DestroyWindow(window);
   }

@@ -1,3 +1,5 @@
+#include "platform/sdl/icon_image.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -5,7 +7,6 @@
 #include <set>
 #include <vector>
 
-#include "platform/sdl/icon_image.h"
 #include "platform/sdl/program_icon_file.h"
 
 namespace {
@@ -101,11 +102,13 @@ TEST(IconImage, MalformedFilesAreRefused) {
       {"a cursor, not an icon", [](std::vector<uint8_t>& f) { Put16(f, 2, 2); }},
       {"a directory longer than the file", [](std::vector<uint8_t>& f) { Put16(f, 4, 0xFFFF); }},
       {"a picture past the end", [](std::vector<uint8_t>& f) { Put32(f, 6 + 12, 5000); }},
-      {"a height without the mask", [](std::vector<uint8_t>& f) { Put32(f, kBitmapAt + 8, kSide); }},
+      {"a height without the mask",
+       [](std::vector<uint8_t>& f) { Put32(f, kBitmapAt + 8, kSide); }},
       {"compressed", [](std::vector<uint8_t>& f) { Put32(f, kBitmapAt + 16, 1); }},
       {"24 bits a pixel", [](std::vector<uint8_t>& f) { Put16(f, kBitmapAt + 14, 24); }},
       {"an index past the palette", [](std::vector<uint8_t>& f) { Put32(f, kBitmapAt + 32, 1); }},
-      {"an enormous palette", [](std::vector<uint8_t>& f) { Put32(f, kBitmapAt + 32, 0x40000000); }},
+      {"an enormous palette",
+       [](std::vector<uint8_t>& f) { Put32(f, kBitmapAt + 32, 0x40000000); }},
       {"an enormous header", [](std::vector<uint8_t>& f) { Put32(f, kBitmapAt, 0xFFFFFFF0); }},
   };
   for (const auto& c : cases) {

@@ -16,9 +16,8 @@ TEST_F(MessageQueue, PostedMessagesComeInOrderAndQuitOnlyWhenNothingElseWaits) {
   PostMessageA(nullptr, WM_USER + 1, 1, 2);
   PostQuitMessage(7);
   PostMessageA(window, WM_USER + 2, 3, 4);
-  const std::vector<Message> expected{{nullptr, WM_USER + 1, 1, 2},
-                                      {window, WM_USER + 2, 3, 4},
-                                      {nullptr, WM_QUIT, 7, 0}};
+  const std::vector<Message> expected{
+      {nullptr, WM_USER + 1, 1, 2}, {window, WM_USER + 2, 3, 4}, {nullptr, WM_QUIT, 7, 0}};
   EXPECT_EQ(TakeAll(), expected);
   MSG msg;
   EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) << "WM_QUIT comes once";
@@ -116,7 +115,8 @@ TEST_F(MessageQueue, TranslateMessagePutsTheTypedCharacterNext) {
     if (c.characterMessage != 0) {
       expected.insert(expected.begin(), {window, c.characterMessage, c.character, 0x1E0001});
     }
-    EXPECT_EQ(TakeAll(), expected) << "key 0x" << std::hex << c.key << " modifiers 0x" << c.modifiers;
+    EXPECT_EQ(TakeAll(), expected)
+        << "key 0x" << std::hex << c.key << " modifiers 0x" << c.modifiers;
   }
   const MSG other{window, WM_USER, 0, 0, 0, {0, 0}};
   EXPECT_FALSE(TranslateMessage(&other));

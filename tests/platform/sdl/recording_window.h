@@ -23,8 +23,8 @@ struct Message {
 };
 
 inline std::ostream& operator<<(std::ostream& out, const Message& m) {
-  return out << std::hex << "{message 0x" << m.message << ", wParam 0x" << m.wParam
-             << ", lParam 0x" << m.lParam << "}" << std::dec;
+  return out << std::hex << "{message 0x" << m.message << ", wParam 0x" << m.wParam << ", lParam 0x"
+             << m.lParam << "}" << std::dec;
 }
 
 class RecordingWindows : public ::testing::Test {

@@ -36,7 +36,8 @@ TEST(Cursor, ShowCursorKeepsTheDisplayCounter) {
   for (const auto& step : steps) {
     EXPECT_EQ(ShowCursor(step.show), step.counter);
     EXPECT_EQ(seams::CursorCounter(), step.counter);
-    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), step.sdlShows) << "after the counter reached " << step.counter;
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), step.sdlShows)
+        << "after the counter reached " << step.counter;
   }
 }
 

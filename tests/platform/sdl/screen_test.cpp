@@ -1,9 +1,10 @@
+#include "platform/sdl/screen.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "platform/sdl/screen.h"
 #include "tests/platform/sdl/recording_window.h"
 
 namespace {

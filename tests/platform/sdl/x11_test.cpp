@@ -121,8 +121,9 @@ TEST_F(X11, AYesNoMessageBoxIsARealDialogThatAKeyAnswers) {
   for (const auto& c : cases) {
     BackgroundCommand answerer(std::string(QUORVANE_TEST_SUPPORT) +
                                "/answer-dialog 'Quorvane question' " + c.key);
-    EXPECT_EQ(MessageBoxA(nullptr, "Run full screen?", "Quorvane question", MB_YESNO | MB_ICONQUESTION),
-              c.answer)
+    EXPECT_EQ(
+        MessageBoxA(nullptr, "Run full screen?", "Quorvane question", MB_YESNO | MB_ICONQUESTION),
+        c.answer)
         << c.key;
     EXPECT_EQ(answerer.Wait(), 0) << c.key;
   }
