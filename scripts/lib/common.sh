@@ -2,9 +2,10 @@
 
 repo_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
-# What building needs, and what the tests need besides.
+# What building needs, and what the tests need besides (an X server, real key
+# presses, xwininfo, and the core fonts that SDL draws its X11 dialogs with).
 build_packages=(cmake ninja-build g++ libsdl2-dev libx11-dev)
-test_packages=(libgtest-dev clang libclang-rt-14-dev)
+test_packages=(libgtest-dev clang libclang-rt-14-dev xvfb xdotool x11-utils xfonts-base)
 
 say() { printf '%s\n' "$*"; }
 

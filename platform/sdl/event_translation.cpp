@@ -1,0 +1,144 @@
+// Keys, mouse buttons, the wheel and the window's own events, as the window messages
+// Windows would post for them.
+#include "platform/sdl/event_translation.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+#include "platform/sdl/key_table.h"
+#include "platform/sdl/window_record.h"
+#include "platform/sdl/window_state.h"
+
+namespace windowing {
+namespace {
+
+struct MouseButton {
+  Uint8 sdlButton;
+  WPARAM flag;  // as wParam reports the buttons held
+  UINT down;
+  UINT up;
+};
+
+constexpr MouseButton kMouseButtons[] = {
+    {SDL_BUTTON_LEFT, MK_LBUTTON, WM_LBUTTONDOWN, WM_LBUTTONUP},
+    {SDL_BUTTON_RIGHT, MK_RBUTTON, WM_RBUTTONDOWN, WM_RBUTTONUP},
+    {SDL_BUTTON_MIDDLE, MK_MBUTTON, WM_MBUTTONDOWN, WM_MBUTTONUP},
+};
+
+WPARAM g_buttonsHeld = 0;
+
+// Input goes to the window SDL names, or else to the one with the focus.
+HWND InputTarget(Uint32 windowId) {
+  HWND window = FromSdlWindowId(windowId);
+  return window != nullptr ? window : FocusWindow();
+}
+
+LPARAM KeyLParam(const Key& key, bool down, bool repeat, bool alt) {
+  uint32_t bits = 1;  // repeat count
+  bits |= uint32_t(key.scanCode) << 16;
+  if (key.extended) bits |= 1u << 24;
+  if (alt) bits |= 1u << 29;
+  if (repeat || !down) bits |= 1u << 30;  // the key was down before
+  if (!down) bits |= 1u << 31;
+  return LPARAM(bits);
+}
+
+void TranslateKey(const SDL_KeyboardEvent& event) {
+  const Key* key = KeyFromSdl(event.keysym.sym);
+  HWND window = InputTarget(event.windowID);
+  if (key == nullptr || window == nullptr) return;
+  const bool down = event.type == SDL_KEYDOWN;
+  const bool alt = (event.keysym.mod & KMOD_ALT) != 0;
+  // Alt makes every key a system key; F10 is one by itself, and so is Alt's release.
+  const bool system = alt || key->virtualKey == VK_F10 || key->virtualKey == VK_MENU;
+  const UINT message =
+      down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+  PostMessageA(window, message, key->virtualKey, KeyLParam(*key, down, event.repeat != 0, alt));
+}
+
+void TranslateButton(const SDL_MouseButtonEvent& event) {
+  const MouseButton* button =
+      std::find_if(std::begin(kMouseButtons), std::end(kMouseButtons),
+                   [&](const MouseButton& known) { return known.sdlButton == event.button; });
+  HWND window = InputTarget(event.windowID);
+  if (button == std::end(kMouseButtons) || window == nullptr) return;
+  const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+  g_buttonsHeld = down ? g_buttonsHeld | button->flag : g_buttonsHeld & ~button->flag;
+  PostMessageA(window, down ? button->down : button->up, g_buttonsHeld,
+               MAKELPARAM(event.x, event.y));
+}
+
+void TranslateWheel(const SDL_MouseWheelEvent& event) {
+  HWND window = InputTarget(event.windowID);
+  if (event.y == 0 || window == nullptr) return;
+  const long notches = event.direction == SDL_MOUSEWHEEL_FLIPPED ? -long(event.y) : long(event.y);
+  const long delta = std::clamp(notches * WHEEL_DELTA, long(SHRT_MIN), long(SHRT_MAX));
+  // The wheel reports the pointer in screen coordinates.
+  int left = 0;
+  int top = 0;
+  SDL_GetWindowPosition(window->sdlWindow, &left, &top);
+  PostMessageA(window, WM_MOUSEWHEEL, MAKEWPARAM(g_buttonsHeld, delta),
+               MAKELPARAM(left + event.mouseX, top + event.mouseY));
+}
+
+void TranslateWindowEvent(const SDL_WindowEvent& event) {
+  HWND window = FromSdlWindowId(event.windowID);
+  if (window == nullptr) return;
+  switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      PostMessageA(window, WM_CLOSE, 0, 0);
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      NoteMinimised(window, true, Delivery::Post);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      NoteMinimised(window, false, Delivery::Post);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      Activate(window, Delivery::Post);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      Deactivate(window, Delivery::Post);
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      NoteClientSize(window, Delivery::Post);
+      break;
+    default:
+      break;
+  }
+}
+
+void Translate(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      TranslateKey(event.key);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      TranslateButton(event.button);
+      break;
+    case SDL_MOUSEWHEEL:
+      TranslateWheel(event.wheel);
+      break;
+    case SDL_WINDOWEVENT:
+      TranslateWindowEvent(event.window);
+      break;
+    default:  // SDL_QUIT among them: closing the window has already posted WM_CLOSE
+      break;
+  }
+}
+
+}  // namespace
+
+void PumpEvents() {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) Translate(event);
+}
+
+}  // namespace windowing

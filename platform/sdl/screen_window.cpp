@@ -1,0 +1,102 @@
+// The screen as one window sees it: its client size, full screen, and showing a picture.
+#include <SDL.h>
+
+#include "platform/sdl/screen.h"
+#include "platform/sdl/window_record.h"
+#include "platform/sdl/window_state.h"
+#include "platform/sdl/window_style.h"
+
+using windowing::Delivery;
+using windowing::IsLive;
+
+namespace screen {
+namespace {
+
+// The largest place of the picture's aspect that fits the target, centred in it.
+SDL_Rect AspectKept(uint32_t width, uint32_t height, int targetWidth, int targetHeight) {
+  const uint64_t across = uint64_t(targetWidth) * height;
+  const uint64_t down = uint64_t(targetHeight) * width;
+  SDL_Rect place{0, 0, targetWidth, targetHeight};
+  if (across < down) {
+    place.h = int(across / width);  // as wide as the target
+  } else {
+    place.w = int(down / height);  // as high as the target
+  }
+  place.x = (targetWidth - place.w) / 2;
+  place.y = (targetHeight - place.h) / 2;
+  return place;
+}
+
+}  // namespace
+
+bool ClientSize(HWND window, uint32_t* width, uint32_t* height) {
+  if (!IsLive(window) || width == nullptr || height == nullptr) return false;
+  int w = 0;
+  int h = 0;
+  SDL_GetWindowSize(window->sdlWindow, &w, &h);
+  *width = uint32_t(w);
+  *height = uint32_t(h);
+  return true;
+}
+
+bool EnterFullScreen(HWND window) {
+  if (!IsLive(window)) return false;
+  if (window->fullScreen) return true;
+  SDL_Window* sdlWindow = window->sdlWindow;
+  const int display = SDL_GetWindowDisplayIndex(sdlWindow);
+  SDL_Rect bounds;
+  if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0) return false;
+  SDL_Rect& place = window->windowedPlace;
+  SDL_GetWindowPosition(sdlWindow, &place.x, &place.y);
+  SDL_GetWindowSize(sdlWindow, &place.w, &place.h);
+  window->fullScreen = true;
+  // A window manager honours the full-screen flag; with none (Xvfb) the window stays
+  // where it was, so it is also made borderless and laid over the display. The flag
+  // comes last: SDL ignores moves of a full-screen window.
+  SDL_SetWindowBordered(sdlWindow, SDL_FALSE);
+  SDL_SetWindowPosition(sdlWindow, bounds.x, bounds.y);
+  SDL_SetWindowSize(sdlWindow, bounds.w, bounds.h);
+  SDL_SetWindowFullscreen(sdlWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  windowing::NoteClientSize(window, Delivery::Send);
+  return true;
+}
+
+void LeaveFullScreen(HWND window) {
+  if (!IsLive(window) || !window->fullScreen) return;
+  SDL_Window* sdlWindow = window->sdlWindow;
+  window->fullScreen = false;
+  SDL_SetWindowFullscreen(sdlWindow, 0);
+  const DWORD style = DWORD(GetWindowLongA(window, GWL_STYLE));
+  SDL_SetWindowBordered(sdlWindow, windowing::HasFrame(style) ? SDL_TRUE : SDL_FALSE);
+  const SDL_Rect& place = window->windowedPlace;
+  SDL_SetWindowSize(sdlWindow, place.w, place.h);
+  SDL_SetWindowPosition(sdlWindow, place.x, place.y);
+  windowing::NoteClientSize(window, Delivery::Send);
+}
+
+bool Show(HWND window, const Picture& picture) {
+  if (!IsLive(window) || picture.pixels == nullptr || picture.width == 0 || picture.height == 0 ||
+      picture.pitch < picture.width || picture.width > uint32_t(SDL_MAX_SINT32) / 4 ||
+      picture.pitch > uint32_t(SDL_MAX_SINT32) / 4 || picture.height > uint32_t(SDL_MAX_SINT32)) {
+    return false;
+  }
+  SDL_Surface* target = SDL_GetWindowSurface(window->sdlWindow);
+  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<uint32_t*>(picture.pixels), int(picture.width), int(picture.height), 32,
+      int(picture.pitch * 4), SDL_PIXELFORMAT_RGB888);
+  if (target == nullptr || source == nullptr) {
+    SDL_FreeSurface(source);
+    return false;
+  }
+  SDL_Rect place{0, 0, target->w, target->h};
+  if (window->fullScreen) {
+    place = AspectKept(picture.width, picture.height, target->w, target->h);
+    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));  // the bars
+  }
+  const bool drawn = SDL_BlitScaled(source, nullptr, target, &place) == 0;
+  SDL_FreeSurface(source);
+  window->hasPicture = true;
+  return drawn && SDL_UpdateWindowSurface(window->sdlWindow) == 0;
+}
+
+}  // namespace screen

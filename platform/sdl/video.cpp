@@ -1,0 +1,45 @@
+#include "platform/sdl/video.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/sdl/window_record.h"
+
+namespace windowing {
+namespace {
+
+void EndVideo() {
+  ForgetAllWindows();
+  SDL_Quit();
+}
+
+}  // namespace
+
+bool EnsureVideo() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  // Ctrl+C and kill end the program as they would any other, rather than becoming
+  // SDL_QUIT events that nothing here turns into a message.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The screen saver stays off while the program runs, whatever the environment says.
+  SDL_SetHintWithPriority(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0", SDL_HINT_OVERRIDE);
+  // Window surfaces stay plain X images (not GL textures), so what is shown can be
+  // read back from the X server.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
+    return false;
+  }
+  // Closes the display connection cleanly however the program ends.
+  std::atexit(EndVideo);
+  return true;
+}
+
+bool VideoIsX11() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && std::strcmp(driver, "x11") == 0;
+}
+
+}  // namespace windowing

@@ -1,0 +1,69 @@
+// RegisterClassExA and UnregisterClassA: classes kept by name and instance.
+#include "platform/sdl/window_class.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "platform/seams_internal.h"
+
+namespace windowing {
+namespace {
+
+std::vector<std::unique_ptr<WindowClass>> g_classes;
+// Windows gives registered classes atoms from 0xC000 up.
+ATOM g_nextAtom = 0xC000;
+
+bool Names(const WindowClass& windowClass, LPCSTR name) {
+  if (IS_INTRESOURCE(name)) return LOWORD(name) == windowClass.atom;
+  return strcasecmp(windowClass.name.c_str(), name) == 0;
+}
+
+}  // namespace
+
+WindowClass* FindClass(LPCSTR name, HINSTANCE instance) {
+  for (const auto& windowClass : g_classes) {
+    if (windowClass->instance == instance && Names(*windowClass, name)) return windowClass.get();
+  }
+  return nullptr;
+}
+
+}  // namespace windowing
+
+using windowing::FindClass;
+using windowing::WindowClass;
+
+ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* windowClass) {
+  if (seams::ShouldFail(seams::Call::RegisterClassExA)) return 0;
+  if (windowClass == nullptr || windowClass->cbSize != sizeof(WNDCLASSEXA) ||
+      windowClass->lpfnWndProc == nullptr || IS_INTRESOURCE(windowClass->lpszClassName) ||
+      FindClass(windowClass->lpszClassName, windowClass->hInstance) != nullptr) {
+    return 0;
+  }
+  std::unique_ptr<WindowClass> registered(new (std::nothrow) WindowClass{
+      windowClass->lpszClassName, windowClass->hInstance, windowing::g_nextAtom,
+      windowClass->lpfnWndProc, windowClass->hIcon, windowClass->hIconSm, 0});
+  if (!registered) return 0;
+  windowing::g_nextAtom = windowing::g_nextAtom == 0xFFFF ? 0xC000 : windowing::g_nextAtom + 1;
+  windowing::g_classes.push_back(std::move(registered));
+  return windowing::g_classes.back()->atom;
+}
+
+BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE instance) {
+  if (seams::ShouldFail(seams::Call::UnregisterClassA)) return FALSE;
+  WindowClass* windowClass = FindClass(className, instance);
+  if (windowClass == nullptr || windowClass->windowCount > 0) return FALSE;
+  auto& classes = windowing::g_classes;
+  classes.erase(std::find_if(classes.begin(), classes.end(),
+                             [&](const auto& held) { return held.get() == windowClass; }));
+  return TRUE;
+}
+
+namespace seams {
+
+int RegisteredClasses() { return int(windowing::g_classes.size()); }
+
+}  // namespace seams

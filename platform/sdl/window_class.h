@@ -1,0 +1,24 @@
+// The registered window classes.
+#pragma once
+
+#include <string>
+
+#include "platform/win32.h"
+
+namespace windowing {
+
+struct WindowClass {
+  std::string name;
+  HINSTANCE instance;
+  ATOM atom;
+  WNDPROC procedure;
+  HICON icon;
+  HICON smallIcon;
+  int windowCount;  // a class with windows cannot be unregistered
+};
+
+// The class registered for `instance` under `name`, which is a class name (matched
+// without regard to case, as Windows does) or a class atom; null when there is none.
+WindowClass* FindClass(LPCSTR name, HINSTANCE instance);
+
+}  // namespace windowing

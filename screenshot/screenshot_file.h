@@ -1,0 +1,11 @@
+// Storing a screenshot under the lowest free name screen000.bmp to screen998.bmp in
+// the working directory, without ever touching a file that is already there.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Creates the first name of the series that nothing holds (no file, folder or link,
+// readable or not) and writes `size` bytes into it. False, with no file left behind,
+// when all 999 names are taken, the folder refuses new files or a write fails.
+bool WriteScreenshotFile(const uint8_t* bytes, size_t size);
