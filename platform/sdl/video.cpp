@@ -1,6 +1,8 @@
 #include "platform/sdl/video.h"
 
 #include <SDL.h>
+#include <X11/Xlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +16,14 @@ namespace {
 void EndVideo() {
   ForgetAllWindows();
   SDL_Quit();
+}
+
+// Nothing can be cleaned up on a display that is gone, and the exit handlers would
+// wait on it for ever: the program ends here.
+int DisplayLost(Display*) {
+  std::fputs("The connection to the X server was lost.\n", stderr);
+  std::fflush(stderr);
+  _exit(1);
 }
 
 }  // namespace
@@ -32,6 +42,7 @@ bool EnsureVideo() {
     std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
     return false;
   }
+  if (VideoIsX11()) XSetIOErrorHandler(DisplayLost);
   // Closes the display connection cleanly however the program ends.
   std::atexit(EndVideo);
   return true;

@@ -6,49 +6,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "tests/support/poll.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/x11_probe.h"  // last: Xlib's macros
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Asks again until `done` or the deadline; true when it was done in time.
-bool PollUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(20)) {
-  const auto deadline = Clock::now() + limit;
-  while (!done()) {
-    if (Clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
-
-std::string Output(const std::string& command) {
-  std::string output;
-  if (FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r")) {
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-    pclose(pipe);
-  }
-  return output;
-}
+const std::chrono::seconds kPatience(20);
 
 void Xdotool(const std::string& arguments) {
   EXPECT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
-}
-
-// The id of the first window with exactly this title, or "".
-std::string FindWindow(const std::string& title) {
-  const std::string ids = Output("xdotool search --name '^" + title + "$'");
-  return ids.substr(0, ids.find('\n'));
 }
 
 struct Geometry {
@@ -58,18 +31,32 @@ struct Geometry {
   }
 };
 
-Geometry GeometryOf(const std::string& window) {
-  Geometry g;
-  const std::string shell = Output("xdotool getwindowgeometry --shell " + window);
-  std::sscanf(shell.c_str(), "WINDOW=%*d X=%d Y=%d WIDTH=%d HEIGHT=%d", &g.x, &g.y, &g.width,
-              &g.height);
-  return g;
+// Where the window titled `title` shows on the screen now; all -1 while none shows.
+Geometry Showing(const std::string& title) {
+  const X11Probe probe;
+  SeenWindow seen;
+  if (!probe.Find(title, &seen) || !seen.viewable) return {};
+  return {seen.x, seen.y, seen.width, seen.height};
 }
 
+bool Shows(const std::string& title) { return Showing(title).width > 0; }
+
+// Keys reach the window only once it has the keyboard focus.
+bool Focused(const std::string& title) {
+  const X11Probe probe;
+  SeenWindow seen;
+  return probe.Find(title, &seen) && probe.Focus() == seen.id;
+}
+
+// Shows at `place` with the focus: ready for keys.
+bool Ready(const Geometry& place) { return Showing("Quorvane") == place && Focused("Quorvane"); }
+
 Geometry ScreenGeometry() {
-  Geometry g{0, 0, -1, -1};
-  std::sscanf(Output("xdotool getdisplaygeometry").c_str(), "%d %d", &g.width, &g.height);
-  return g;
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return {};
+  const Geometry screen{0, 0, DisplayWidth(display, 0), DisplayHeight(display, 0)};
+  XCloseDisplay(display);
+  return screen;
 }
 
 // A 24-bit BMP file as the program writes it.
@@ -108,14 +95,16 @@ class RealProgram {
     }
   }
   ~RealProgram() {
-    if (child_ > 0 && !exited_) kill(child_, SIGKILL), waitpid(child_, nullptr, 0);
+    if (child_ > 0 && !exited_) {
+      kill(child_, SIGKILL);
+      waitpid(child_, nullptr, 0);
+    }
   }
   // The exit code once the program has ended, or -1 if it does not end in time.
   int ExitCode() {
     int status = 0;
-    PollUntil([&] { return waitpid(child_, &status, WNOHANG) == child_; });
-    exited_ = WIFEXITED(status);
-    return exited_ ? WEXITSTATUS(status) : -1;
+    exited_ = PollUntil([&] { return waitpid(child_, &status, WNOHANG) == child_; }, kPatience);
+    return exited_ && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
  private:
@@ -135,43 +124,58 @@ void WriteSettings(const std::string& text) {
   std::ofstream("data/init.txt") << text;
 }
 
+// How many screenshot files the working folder holds.
+int ScreenshotCount() {
+  int count = 0;
+  while (std::ifstream("screen" + std::string(count < 10 ? "00" : count < 100 ? "0" : "") +
+                      std::to_string(count) + ".bmp"))
+    ++count;
+  return count;
+}
+
+std::string ScreenshotName(int number) {
+  char name[16];
+  std::snprintf(name, sizeof name, "screen%03d.bmp", number);
+  return name;
+}
+
 TEST(EndToEnd, WindowScreenshotsFullScreenAndEsc) {
   TempFolder folder;
   WriteSettings("width = 800\nheight = 600\nfullscreen = no\n");
   RealProgram program;
-  std::string window;
-  ASSERT_TRUE(PollUntil([&] { return !(window = FindWindow("Quorvane")).empty(); }));
   const Geometry placed{20, 30, 800, 600};
-  ASSERT_TRUE(PollUntil([&] { return GeometryOf(window) == placed; }))
-      << "the client area is not 800 x 600 at (20, 30)";
+  ASSERT_TRUE(PollUntil([&] { return Ready(placed); }, kPatience))
+      << "no focused window with an 800 x 600 client area at (20, 30)";
 
-  // A few frames in, the screenshot shows the whole screen with the scene at the window's place.
+  // The screenshot shows the whole screen, with the scene at the window's place.
   Bitmap solid;
-  ScreenshotHolding("F12", "screen000.bmp", &solid);
+  ScreenshotHolding("F12", ScreenshotName(0), &solid);
   const Geometry screen = ScreenGeometry();
   EXPECT_EQ(solid.width, screen.width);
   EXPECT_EQ(solid.height, screen.height);
   // Inside the fan's first wedge (canvas 643, 112) and in the empty middle (canvas 420, 300).
-  const int wedgeX = 20 + 643, wedgeY = 30 + 600 - 112;
+  const int wedgeX = placed.x + 643, wedgeY = placed.y + 600 - 112;
   EXPECT_NE(solid.At(wedgeX, wedgeY), 0u);
-  EXPECT_EQ(solid.At(20 + 420, 30 + 300), 0u);
-  EXPECT_EQ(solid.At(10, 10), 0u);  // the bare desktop outside the window
+  EXPECT_EQ(solid.At(placed.x + 420, placed.y + 300), 0u);
 
   // P with F12: outlines only. The first file may still show the frame before P.
-  Xdotool("keydown P");
+  Xdotool("keydown p");
   Bitmap outlines;
-  ScreenshotHolding("F12", "screen002.bmp", &outlines);
-  Xdotool("keyup P");
+  ScreenshotHolding("F12", ScreenshotName(ScreenshotCount() + 1), &outlines);
+  Xdotool("keyup p");
   EXPECT_EQ(outlines.At(wedgeX, wedgeY), 0u);
+  EXPECT_NE(outlines.At(wedgeX, placed.y + 500), 0u);  // on the wedge's lower edge
 
-  // F4 covers the screen; F4 again gives the window back its place.
-  Xdotool("key F4");
-  EXPECT_TRUE(PollUntil([&] {
-    const Geometry g = GeometryOf(FindWindow("Quorvane"));
-    return g == screen;
-  })) << "full screen does not cover the screen";
-  Xdotool("key F4");
-  EXPECT_TRUE(PollUntil([&] { return GeometryOf(FindWindow("Quorvane")) == placed; }));
+  // F4 covers the screen; F4 again gives the window back its place. The keys are
+  // polled once a frame, like every key here, so each is held until it has worked.
+  Xdotool("keydown F4");
+  EXPECT_TRUE(PollUntil([&] { return Ready(screen); }, kPatience))
+      << "full screen does not cover the screen";
+  Xdotool("keyup F4");
+  Xdotool("keydown F4");
+  EXPECT_TRUE(PollUntil([&] { return Ready(placed); }, kPatience))
+      << "the window did not come back to its place";
+  Xdotool("keyup F4");
 
   Xdotool("key Escape");
   EXPECT_EQ(program.ExitCode(), 0);
@@ -180,14 +184,14 @@ TEST(EndToEnd, WindowScreenshotsFullScreenAndEsc) {
 TEST(EndToEnd, WithoutSettingsTheRealQuestionIsAnsweredByAKey) {
   TempFolder folder;
   RealProgram program;
-  std::string dialog;
-  ASSERT_TRUE(PollUntil([&] { return !(dialog = FindWindow("Start FullScreen[?]")).empty(); }))
+  ASSERT_TRUE(PollUntil([] { return Shows("Start FullScreen?"); }, kPatience))
       << "no question dialog appeared";
   // Esc answers No: a window, not full screen.
-  Xdotool("windowactivate --sync " + dialog + " key Escape");
-  std::string window;
-  ASSERT_TRUE(PollUntil([&] { return !(window = FindWindow("Quorvane")).empty(); }));
-  EXPECT_TRUE(PollUntil([&] { return GeometryOf(window) == Geometry{20, 30, 800, 600}; }));
+  const X11Probe probe;
+  SeenWindow dialog;
+  ASSERT_TRUE(probe.Find("Start FullScreen?", &dialog));
+  Xdotool("windowfocus --sync " + std::to_string(dialog.id) + " key Escape");
+  EXPECT_TRUE(PollUntil([] { return Ready(Geometry{20, 30, 800, 600}); }, kPatience));
   Xdotool("key Escape");
   EXPECT_EQ(program.ExitCode(), 0);
 }

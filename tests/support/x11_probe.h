@@ -5,6 +5,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <string>
 #include <vector>
@@ -39,15 +40,24 @@ class X11Probe {
     if (!XQueryTree(display_, root, &root, &parent, &children, &count)) return false;
     bool found = false;
     for (unsigned int i = 0; i < count && !found; ++i) {
-      char* name = nullptr;
-      if (XFetchName(display_, children[i], &name) && name != nullptr) {
-        found = title == name;
-        XFree(name);
+      // Read as bytes: SDL's titles are UTF8_STRING, which XFetchName does not return.
+      XTextProperty name;
+      if (XGetWMName(display_, children[i], &name) && name.value != nullptr) {
+        found = title == std::string(reinterpret_cast<const char*>(name.value), name.nitems);
+        XFree(name.value);
       }
       if (found) found = Describe(children[i], seen);
     }
     if (children != nullptr) XFree(children);
     return found;
+  }
+
+  // The window that has the keyboard focus; 0 when none has it.
+  Window Focus() const {
+    Window focus = 0;
+    int revertTo = 0;
+    if (display_ != nullptr) XGetInputFocus(display_, &focus, &revertTo);
+    return focus;
   }
 
   // A window's 32-bit CARDINAL property (such as _NET_WM_ICON); empty when it has none.
