@@ -1,0 +1,27 @@
+// Clipping in homogeneous space to the view volume: -w <= x <= w, -w <= y <= w and
+// 0 <= z <= w. What lies outside is cut away, so nothing wraps round the render
+// target or divides by a w of zero.
+#pragma once
+
+namespace soft3d {
+
+struct ClipVertex {
+  float x, y, z, w;
+  float colour[4];
+};
+
+// A triangle cut by the seven planes (the six faces, and w kept above zero) has at
+// most 3 + 7 corners.
+constexpr int kMaxClippedCorners = 10;
+
+bool InsideVolume(const ClipVertex& vertex);
+
+// The polygon left of the triangle a, b, c, in the same order round, into `corners`;
+// returns how many corners it has (fewer than 3: nothing is left).
+int ClipTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c,
+                 ClipVertex* corners);
+
+// Shortens the line to its part inside; false when none of it is.
+bool ClipLine(ClipVertex* from, ClipVertex* to);
+
+}  // namespace soft3d
