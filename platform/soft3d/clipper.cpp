@@ -9,14 +9,20 @@ namespace {
 // matrix with no near plane of its own would otherwise divide by it.
 constexpr int kPlanes = 7;
 constexpr float kSmallestW = 1e-6f;
+// Lines and triangles are cut at sides as far out again as the render target
+// reaches from its centre: edges that cross the border keep their course up to it,
+// over the samples of the border pixels that lie outside too. The rasterizer stops
+// at the target's edge.
+constexpr float kGuardBand = 2;
 
-// How far inside plane `plane` the vertex lies; negative outside.
-float Distance(const ClipVertex& v, int plane) {
+// How far inside plane `plane` the vertex lies, negative outside, when the sides lie
+// `reach` times w from the centre.
+float Distance(const ClipVertex& v, int plane, float reach = kGuardBand) {
   switch (plane) {
-    case 0: return v.w + v.x;
-    case 1: return v.w - v.x;
-    case 2: return v.w + v.y;
-    case 3: return v.w - v.y;
+    case 0: return reach * v.w + v.x;
+    case 1: return reach * v.w - v.x;
+    case 2: return reach * v.w + v.y;
+    case 3: return reach * v.w - v.y;
     case 4: return v.z;
     case 5: return v.w - v.z;
     default: return v.w - kSmallestW;
@@ -34,7 +40,7 @@ ClipVertex Between(const ClipVertex& a, const ClipVertex& b, float t) {
 
 bool InsideVolume(const ClipVertex& vertex) {
   for (int plane = 0; plane < kPlanes; ++plane) {
-    if (!(Distance(vertex, plane) >= 0)) return false;
+    if (!(Distance(vertex, plane, 1) >= 0)) return false;
   }
   return true;
 }

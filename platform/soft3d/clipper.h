@@ -1,6 +1,7 @@
 // Clipping in homogeneous space to the view volume: -w <= x <= w, -w <= y <= w and
-// 0 <= z <= w. What lies outside is cut away, so nothing wraps round the render
-// target or divides by a w of zero.
+// 0 <= z <= w, with a guard band around the sides for lines and triangles. What lies
+// outside is cut away, so nothing wraps round the render target or divides by a w
+// of zero.
 #pragma once
 
 namespace soft3d {
@@ -14,6 +15,7 @@ struct ClipVertex {
 // most 3 + 7 corners.
 constexpr int kMaxClippedCorners = 10;
 
+// Whether a point is drawn: its centre lies in the volume itself.
 bool InsideVolume(const ClipVertex& vertex);
 
 // The polygon left of the triangle a, b, c, in the same order round, into `corners`;
