@@ -24,7 +24,8 @@ bool IsDepthFormat(D3DFORMAT format);
 // Bits of depth in a depth format (16 for D16, 15 for D15S1, 24 for D24X8, ...).
 uint32_t DepthBits(D3DFORMAT format);
 bool HasStencil(D3DFORMAT format);
-// A depth from 0 to 1 as the nearest level a depth format can hold.
+// A depth from 0 to 1 as the nearest level a depth format holds. Depth buffers keep
+// levels in 16-bit words for formats of up to 16 bits, else in 32-bit words.
 uint32_t DepthLevel(D3DFORMAT format, double z);
 
 // A colour as the raw pixel of a colour format, in the low bytes.

@@ -19,6 +19,6 @@ struct SampleOffset {
 SampleOffset SamplePosition(uint32_t count, uint32_t index);
 
 // Averages each pixel's samples into 0x00RRGGBB, `buffer.Width()` pixels a row.
-void Resolve(const PixelBuffer& buffer, uint32_t* picture);
+void Resolve(PixelBuffer& buffer, uint32_t* picture);
 
 }  // namespace soft3d

@@ -9,26 +9,24 @@
 namespace soft3d {
 namespace {
 
-template <class Pixel>
-void FillRows(const PixelBuffer& buffer, Pixel value, uint32_t left, uint32_t top, uint32_t right,
-              uint32_t bottom) {
-  for (uint32_t sample = 0; sample < buffer.Samples(); ++sample) {
-    if (left == 0 && right == buffer.Width()) {
-      // Whole rows lie back to back: one run.
-      auto* first = reinterpret_cast<Pixel*>(buffer.Row(sample, top));
-      std::fill_n(first, size_t(bottom - top) * buffer.Width(), value);
-      continue;
+// Sets pixels [left, right) of a row to the raw value.
+void FillRow(uint8_t* row, uint32_t bytesPerPixel, uint32_t raw, uint32_t left, uint32_t right) {
+  switch (bytesPerPixel) {
+    case 2: {
+      auto* pixels = reinterpret_cast<uint16_t*>(row);
+      std::fill(pixels + left, pixels + right, uint16_t(raw));
+      break;
     }
-    for (uint32_t y = top; y < bottom; ++y) {
-      auto* row = reinterpret_cast<Pixel*>(buffer.Row(sample, y));
-      std::fill(row + left, row + right, value);
+    case 3:
+      for (uint32_t x = left; x < right; ++x) std::memcpy(row + 3 * x, &raw, 3);
+      break;
+    default: {
+      auto* pixels = reinterpret_cast<uint32_t*>(row);
+      std::fill(pixels + left, pixels + right, raw);
+      break;
     }
   }
 }
-
-struct Bytes3 {
-  uint8_t low, middle, high;
-};
 
 }  // namespace
 
@@ -42,32 +40,54 @@ uint64_t PixelBufferBytes(D3DFORMAT format, uint32_t width, uint32_t height, uin
 HRESULT PixelBuffer::Allocate(D3DFORMAT format, uint32_t width, uint32_t height,
                               uint32_t samples) {
   const size_t bytes = size_t(PixelBufferBytes(format, width, height, samples));
-  bytes_.reset(new (std::nothrow) uint8_t[bytes]);
-  if (!bytes_) return E_OUTOFMEMORY;
+  const uint32_t tilesPerRow = (width + kTileWidth - 1) / kTileWidth;
+  bytes_.reset(new (std::nothrow) uint8_t[bytes]());
+  waiting_.reset(new (std::nothrow) bool[size_t(tilesPerRow) * height * samples]());
+  if (!bytes_ || !waiting_) return E_OUTOFMEMORY;
   format_ = format;
   width_ = width;
   height_ = height;
   samples_ = samples;
-  pitch_ = width * BytesPerPixel(format);
-  std::memset(bytes_.get(), 0, bytes);
+  bytesPerPixel_ = BytesPerPixel(format);
+  pitch_ = width * bytesPerPixel_;
+  tilesPerRow_ = tilesPerRow;
   return D3D_OK;
 }
 
 void PixelBuffer::Fill(uint32_t raw, uint32_t left, uint32_t top, uint32_t right,
                        uint32_t bottom) {
   if (left >= right || top >= bottom) return;
-  switch (BytesPerPixel(format_)) {
-    case 2:
-      FillRows(*this, uint16_t(raw), left, top, right, bottom);
-      break;
-    case 3:
-      FillRows(*this, Bytes3{uint8_t(raw), uint8_t(raw >> 8), uint8_t(raw >> 16)}, left, top,
-               right, bottom);
-      break;
-    default:
-      FillRows(*this, raw, left, top, right, bottom);
-      break;
+  if (left == 0 && top == 0 && right == width_ && bottom == height_) {
+    std::fill_n(waiting_.get(), size_t(tilesPerRow_) * height_ * samples_, true);
+    anyWaiting_ = true;
+    waitingValue_ = raw;
+    return;
   }
+  // Part of the buffer: what waits for an earlier clear takes it first.
+  ReadyAll();
+  for (uint32_t sample = 0; sample < samples_; ++sample) {
+    for (uint32_t y = top; y < bottom; ++y) {
+      FillRow(Row(sample, y), bytesPerPixel_, raw, left, right);
+    }
+  }
+}
+
+void PixelBuffer::ReadyTiles(uint32_t sample, uint32_t y, uint32_t left, uint32_t right) {
+  bool* waiting = waiting_.get() + TileIndex(sample, y);
+  for (uint32_t tile = left / kTileWidth; tile <= (right - 1) / kTileWidth; ++tile) {
+    if (!waiting[tile]) continue;
+    waiting[tile] = false;
+    FillRow(Row(sample, y), bytesPerPixel_, waitingValue_, tile * kTileWidth,
+            std::min(width_, (tile + 1) * kTileWidth));
+  }
+}
+
+void PixelBuffer::ReadyAll() {
+  if (!anyWaiting_) return;
+  for (uint32_t sample = 0; sample < samples_; ++sample) {
+    for (uint32_t y = 0; y < height_; ++y) ReadyTiles(sample, y, 0, width_);
+  }
+  anyWaiting_ = false;
 }
 
 }  // namespace soft3d

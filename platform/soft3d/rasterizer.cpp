@@ -4,60 +4,20 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/soft3d/fixed_point.h"
 #include "platform/soft3d/formats.h"
 #include "platform/soft3d/multisample.h"
 
 namespace soft3d {
 namespace {
 
-constexpr int64_t kSubpixels = 256;
-// Far beyond any render target, and small enough that edge products fit 64 bits.
-constexpr float kFarthest = float(1 << 20);
-
-int64_t FloorDiv(int64_t numerator, int64_t positiveDenominator) {
-  const int64_t quotient = numerator / positiveDenominator;
-  return quotient * positiveDenominator > numerator ? quotient - 1 : quotient;
-}
-
-int64_t CeilDiv(int64_t numerator, int64_t positiveDenominator) {
-  return -FloorDiv(-numerator, positiveDenominator);
-}
-
-int64_t Snap(float coordinate) {
-  return std::llround(double(std::clamp(coordinate, -kFarthest, kFarthest)) * kSubpixels);
-}
-
-// The pixel whose one-pixel square, left and top edges included, holds the
-// coordinate: ties go to the lower pixel.
-int64_t PixelOf(int64_t subpixels) { return CeilDiv(subpixels - kSubpixels / 2, kSubpixels); }
-
-int32_t ColourFixed(double level) {
-  return int32_t(std::clamp(level, 0.0, 255.0) * 65536 + 32768);
-}
-
-int32_t StepBetween(int64_t first, int64_t last, uint32_t count) {
-  return count > 1 ? int32_t((last - first) / int64_t(count - 1)) : 0;
-}
+// The largest fixed-point value of depth, a fraction of 2^32, and of a colour level,
+// in 1/65536ths of 0 to 255.
+constexpr double kHighest[] = {4294967295.0, 16777215.0, 16777215.0, 16777215.0, 16777215.0};
 
 }  // namespace
 
-// A value that varies linearly over a triangle, from a reference point.
-struct Rasterizer::Plane {
-  double atReference, x, y, perX, perY;
-  double At(double px, double py) const { return atReference + perX * (px - x) + perY * (py - y); }
-};
-
-struct Rasterizer::Planes {
-  Plane z;
-  Plane colour[4];
-};
-
-struct Rasterizer::Position {
-  int64_t x, y;  // in subpixels
-};
-
-Rasterizer::Rasterizer(const PixelBuffer& colour, const PixelBuffer* depth,
-                       const RasterSettings& settings)
+Rasterizer::Rasterizer(PixelBuffer& colour, PixelBuffer* depth, const RasterSettings& settings)
     : colour_(colour),
       depth_(settings.depthTest ? depth : nullptr),
       antialias_(settings.antialias),
@@ -71,13 +31,15 @@ Rasterizer::Rasterizer(const PixelBuffer& colour, const PixelBuffer* depth,
     // D3DCMP_NEVER is 1, so the function less one holds the passing outcomes as bits.
     target_.depthPasses = uint32_t(settings.depthFunction) - 1;
     target_.depthWrite = settings.depthWrite;
+    // Level 2^bits - 1 is the largest fraction, and half a level rounds.
     depthScale_ = std::ldexp(1.0, 32) - std::ldexp(1.0, 32 - int(bits));
     depthHalf_ = std::ldexp(1.0, 31 - int(bits));
   }
 }
 
-uint32_t Rasterizer::DepthFixed(double z) const {
-  return uint32_t(std::min(std::clamp(z, 0.0, 1.0) * depthScale_ + depthHalf_, 4294967295.0));
+void Rasterizer::ToFixed(const ScreenVertex& vertex, double* values) const {
+  values[0] = std::clamp(double(vertex.z), 0.0, 1.0) * depthScale_ + depthHalf_;
+  for (int c = 0; c < 4; ++c) values[1 + c] = double(vertex.colour[c]) * 65536 + 32768;
 }
 
 template <class DrawSample>
@@ -86,6 +48,7 @@ void Rasterizer::ForEachSample(DrawSample&& drawSample) {
   for (uint32_t sample = 0; sample < samples; ++sample) {
     if (!(sampleMask_ >> sample & 1)) continue;
     const SampleOffset offset = antialias_ ? SamplePosition(samples, sample) : SampleOffset{0, 0};
+    sample_ = sample;
     target_.colour = colour_.Row(sample, 0);
     if (depth_) target_.depth = depth_->Row(sample, 0);
     drawSample(offset);
@@ -104,97 +67,136 @@ void Rasterizer::Triangle(const ScreenVertex& a, const ScreenVertex& b, const Sc
     std::swap(vertices[1], vertices[2]);
   }
 
+  double values[3][kValues];
+  for (int i = 0; i < 3; ++i) ToFixed(*vertices[i], values[i]);
   const double x0 = double(corners[0].x) / kSubpixels, y0 = double(corners[0].y) / kSubpixels;
   const double dx1 = double(corners[1].x) / kSubpixels - x0,
                dy1 = double(corners[1].y) / kSubpixels - y0;
   const double dx2 = double(corners[2].x) / kSubpixels - x0,
                dy2 = double(corners[2].y) / kSubpixels - y0;
   const double determinant = dx1 * dy2 - dx2 * dy1;
-  const auto plane = [&](float v0, float v1, float v2) {
-    const double d1 = double(v1) - v0, d2 = double(v2) - v0;
-    return Plane{v0, x0, y0, (d1 * dy2 - d2 * dy1) / determinant,
-                 (d2 * dx1 - d1 * dx2) / determinant};
-  };
-  Planes planes;
-  planes.z = plane(vertices[0]->z, vertices[1]->z, vertices[2]->z);
-  for (int i = 0; i < 4; ++i) {
-    planes.colour[i] =
-        plane(vertices[0]->colour[i], vertices[1]->colour[i], vertices[2]->colour[i]);
+  Gradients gradients;
+  for (int c = 0; c < kValues; ++c) {
+    const double d1 = values[1][c] - values[0][c], d2 = values[2][c] - values[0][c];
+    gradients.perX[c] = (d1 * dy2 - d2 * dy1) / determinant;
+    gradients.perY[c] = (d2 * dx1 - d1 * dx2) / determinant;
+    gradients.at[c] = values[0][c] - gradients.perX[c] * x0 - gradients.perY[c] * y0;
   }
 
   ForEachSample([&](SampleOffset offset) {
-    // Moving the triangle against the offset puts the sample on the pixel centre.
+    // Moving the triangle against the offset puts the sample on the pixel centre;
+    // the values are those at the sample itself.
     Position shifted[3];
     for (int i = 0; i < 3; ++i) shifted[i] = {corners[i].x - offset.x, corners[i].y - offset.y};
-    FillTriangle(shifted, planes, double(offset.x) / kSubpixels, double(offset.y) / kSubpixels);
+    Gradients atSample = gradients;
+    for (int c = 0; c < kValues; ++c) {
+      atSample.at[c] += (gradients.perX[c] * offset.x + gradients.perY[c] * offset.y) / kSubpixels;
+    }
+    FillTriangle(shifted, atSample);
   });
 }
 
-void Rasterizer::FillTriangle(const Position* corners, const Planes& planes, double sampleX,
-                              double sampleY) {
-  // Edge i runs from corner i to the next; a centre P is inside when
-  // dx * (P.y - y0) - dy * (P.x - x0) is at least the edge's bias: 0 on top and left
-  // edges, which keep the centres lying on them, and 1 on the others.
-  struct Edge {
-    int64_t dx, dy, x0, y0, bias;
-  };
-  Edge edges[3];
-  for (int i = 0; i < 3; ++i) {
-    const Position& from = corners[i];
-    const Position& to = corners[(i + 1) % 3];
-    const int64_t dx = to.x - from.x, dy = to.y - from.y;
-    const bool topOrLeft = dy < 0 || (dy == 0 && dx > 0);
-    edges[i] = {dx, dy, from.x, from.y, topOrLeft ? 0 : 1};
-  }
+void Rasterizer::FillTriangle(const Position* corners, const Gradients& gradients) {
   const int64_t lowest = std::min({corners[0].y, corners[1].y, corners[2].y});
   const int64_t highest = std::max({corners[0].y, corners[1].y, corners[2].y});
   const int64_t top = std::max<int64_t>(CeilDiv(lowest, kSubpixels), 0);
   const int64_t bottom = std::min<int64_t>(FloorDiv(highest, kSubpixels), colour_.Height() - 1);
+  if (top > bottom) return;
 
+  // Edge i runs from corner i to the next; a centre P is inside when the edge
+  // function dx * (P.y - y0) - dy * (P.x - x0) is at least the edge's bias: 0 on top
+  // and left edges, which keep the centres lying on them, and 1 on the others. Along
+  // row y the function is k - dy * 256 * x, and k grows by dx * 256 a row, so an
+  // edge that is not level bounds the row at floor((k - bias) / (|dy| * 256)):
+  // from the left when it rises, from the right when it falls.
+  struct Edge {
+    int64_t dy, k, kStep, bias;
+    FloorSteps bound;
+  };
+  Edge edges[3] = {{0, 0, 0, 0, {0, 0, 1}}, {0, 0, 0, 0, {0, 0, 1}}, {0, 0, 0, 0, {0, 0, 1}}};
+  for (int i = 0; i < 3; ++i) {
+    const Position& from = corners[i];
+    const Position& to = corners[(i + 1) % 3];
+    const int64_t dx = to.x - from.x, dy = to.y - from.y;
+    const int64_t bias = dy < 0 || (dy == 0 && dx > 0) ? 0 : 1;
+    const int64_t k = dx * (top * kSubpixels - from.y) + dy * from.x;
+    edges[i] = {dy, k, dx * kSubpixels, bias,
+                FloorSteps(k - bias, dx * kSubpixels, dy == 0 ? 1 : std::llabs(dy) * kSubpixels)};
+  }
+
+  int64_t steps[kValues];
+  double row[kValues];
+  for (int c = 0; c < kValues; ++c) {
+    steps[c] = std::llround(gradients.perX[c]);
+    row[c] = gradients.at[c] + gradients.perY[c] * double(top);
+  }
   for (int64_t y = top; y <= bottom; ++y) {
     int64_t left = 0, right = int64_t(colour_.Width()) - 1;
-    for (const Edge& edge : edges) {
-      // The edge function along this row is k - dy * 256 * x.
-      const int64_t k = edge.dx * (y * kSubpixels - edge.y0) + edge.dy * edge.x0;
+    for (Edge& edge : edges) {
       if (edge.dy < 0) {
-        left = std::max(left, CeilDiv(edge.bias - k, -edge.dy * kSubpixels));
+        left = std::max(left, -edge.bound.Value());
       } else if (edge.dy > 0) {
-        right = std::min(right, FloorDiv(k - edge.bias, edge.dy * kSubpixels));
-      } else if (k < edge.bias) {
+        right = std::min(right, edge.bound.Value());
+      } else if (edge.k < edge.bias) {
         right = -1;
       }
+      edge.bound.Next();
+      edge.k += edge.kStep;
     }
-    if (left > right) continue;
-
-    Span span;
-    span.x = uint32_t(left);
-    span.y = uint32_t(y);
-    span.count = uint32_t(right - left + 1);
-    const double x = double(left) + sampleX, sampleRow = double(y) + sampleY;
-    const double lastOffset = double(span.count - 1);
-    const double z = planes.z.At(x, sampleRow);
-    span.depth = DepthFixed(z);
-    span.depthStep = uint32_t(StepBetween(span.depth, DepthFixed(z + planes.z.perX * lastOffset),
-                                          span.count));
-    for (int i = 0; i < 4; ++i) {
-      const double level = planes.colour[i].At(x, sampleRow);
-      span.colour[i] = ColourFixed(level);
-      span.colourStep[i] = StepBetween(
-          span.colour[i], ColourFixed(level + planes.colour[i].perX * lastOffset), span.count);
+    if (left <= right) {
+      double first[kValues];
+      for (int c = 0; c < kValues; ++c) first[c] = row[c] + gradients.perX[c] * double(left);
+      Emit(left, y, uint32_t(right - left + 1), first, steps);
     }
-    writer_(target_, span);
+    for (int c = 0; c < kValues; ++c) row[c] += gradients.perY[c];
   }
+}
+
+void Rasterizer::Emit(int64_t x, int64_t y, uint32_t count, const double* first,
+                      const int64_t* steps) {
+  int64_t value[kValues], step[kValues];
+  for (int c = 0; c < kValues; ++c) {
+    value[c] = int64_t(std::clamp(first[c], 0.0, kHighest[c]));
+    step[c] = count > 1 ? steps[c] : 0;
+    // Rounding the steps may carry the last pixel just out of range: then the steps
+    // are made to end at the range's edge.
+    const int64_t last = value[c] + step[c] * (count - 1);
+    if (last < 0 || last > int64_t(kHighest[c])) {
+      step[c] = (std::clamp<int64_t>(last, 0, int64_t(kHighest[c])) - value[c]) / (count - 1);
+    }
+  }
+  Write(x, y, count, value, step);
+}
+
+void Rasterizer::Write(int64_t x, int64_t y, uint32_t count, const int64_t* value,
+                       const int64_t* step) {
+  colour_.Ready(sample_, uint32_t(y), uint32_t(x), uint32_t(x) + count);
+  if (depth_) depth_->Ready(sample_, uint32_t(y), uint32_t(x), uint32_t(x) + count);
+  Span span;
+  span.x = uint32_t(x);
+  span.y = uint32_t(y);
+  span.count = count;
+  span.depth = uint32_t(value[0]);
+  span.depthStep = uint32_t(step[0]);
+  for (int c = 0; c < 4; ++c) {
+    span.colour[c] = int32_t(value[1 + c]);
+    span.colourStep[c] = int32_t(step[1 + c]);
+  }
+  writer_(target_, span);
 }
 
 void Rasterizer::Line(const ScreenVertex& from, const ScreenVertex& to, bool lastPixel) {
   const Position start{Snap(from.x), Snap(from.y)}, end{Snap(to.x), Snap(to.y)};
+  double a[kValues], b[kValues];
+  ToFixed(from, a);
+  ToFixed(to, b);
   ForEachSample([&](SampleOffset offset) {
-    DrawLine({start.x - offset.x, start.y - offset.y}, {end.x - offset.x, end.y - offset.y}, from,
-             to, lastPixel);
+    DrawLine({start.x - offset.x, start.y - offset.y}, {end.x - offset.x, end.y - offset.y}, a, b,
+             lastPixel);
   });
 }
 
-void Rasterizer::DrawLine(Position from, Position to, const ScreenVertex& a, const ScreenVertex& b,
+void Rasterizer::DrawLine(Position from, Position to, const double* a, const double* b,
                           bool lastPixel) {
   const bool xMajor = std::llabs(to.x - from.x) >= std::llabs(to.y - from.y);
   // Along the major axis and across it.
@@ -202,48 +204,60 @@ void Rasterizer::DrawLine(Position from, Position to, const ScreenVertex& a, con
   const int64_t majorDelta = (xMajor ? to.x : to.y) - major0;
   const int64_t minorDelta = (xMajor ? to.y : to.x) - minor0;
   const int64_t first = PixelOf(major0), last = PixelOf(major0 + majorDelta);
-  const int64_t step = last >= first ? 1 : -1;
-  const int64_t pixels = (last - first) * step + (lastPixel ? 1 : 0);
-  for (int64_t i = 0; i < pixels; ++i) {
-    const int64_t along = first + i * step;
-    int64_t across = PixelOf(minor0);
-    double t = 0;
-    if (majorDelta != 0) {
-      // The pixel of the line's minor coordinate where it crosses this pixel centre's
-      // major coordinate, in exact integer arithmetic.
-      const int64_t travelled = along * kSubpixels - major0;
-      int64_t numerator = (minor0 - kSubpixels / 2) * majorDelta + travelled * minorDelta;
-      int64_t denominator = kSubpixels * majorDelta;
-      if (denominator < 0) {
-        numerator = -numerator;
-        denominator = -denominator;
-      }
-      across = CeilDiv(numerator, denominator);
-      t = std::clamp(double(travelled) / double(majorDelta), 0.0, 1.0);
+  const int64_t direction = last >= first ? 1 : -1;
+  const int64_t pixels = (last - first) * direction + (lastPixel ? 1 : 0);
+  if (pixels <= 0) return;
+  const int64_t noSteps[kValues] = {};
+  // The values along the line, from a's at its start to b's at its end, stepped in
+  // fixed point from one pixel to the next and kept between the two.
+  int64_t value[kValues], step[kValues], low[kValues], high[kValues];
+  const double t0 = majorDelta ? double(first * kSubpixels - major0) / double(majorDelta) : 0;
+  const double tStep = majorDelta ? double(direction * kSubpixels) / double(majorDelta) : 0;
+  for (int c = 0; c < kValues; ++c) {
+    value[c] = std::llround(a[c] + t0 * (b[c] - a[c]));
+    step[c] = std::llround(tStep * (b[c] - a[c]));
+    low[c] = int64_t(std::min(a[c], b[c]));
+    high[c] = int64_t(std::max(a[c], b[c]));
+  }
+  if (majorDelta == 0) {
+    Write(PixelOf(from.x), PixelOf(from.y), 1, value, noSteps);
+    return;
+  }
+  // The pixel across is that of the line's minor coordinate where it passes the
+  // centre's major coordinate: ceil(numerator / denominator), stepped exactly.
+  int64_t numerator = (minor0 - kSubpixels / 2) * majorDelta +
+                      (first * kSubpixels - major0) * minorDelta;
+  int64_t numeratorStep = direction * kSubpixels * minorDelta;
+  int64_t denominator = kSubpixels * majorDelta;
+  if (denominator < 0) {
+    numerator = -numerator;
+    numeratorStep = -numeratorStep;
+    denominator = -denominator;
+  }
+  FloorSteps across(-numerator, -numeratorStep, denominator);
+  for (int64_t i = 0; i < pixels; ++i, across.Next()) {
+    const int64_t along = first + i * direction;
+    const int64_t x = xMajor ? along : -across.Value(), y = xMajor ? -across.Value() : along;
+    int64_t here[kValues];
+    for (int c = 0; c < kValues; ++c) here[c] = std::clamp(value[c] + i * step[c], low[c], high[c]);
+    if (x >= 0 && y >= 0 && x < int64_t(colour_.Width()) && y < int64_t(colour_.Height())) {
+      Write(x, y, 1, here, noSteps);
     }
-    float colour[4];
-    for (int c = 0; c < 4; ++c) colour[c] = float(a.colour[c] + t * (b.colour[c] - a.colour[c]));
-    const double z = a.z + t * (b.z - a.z);
-    WritePixel(xMajor ? along : across, xMajor ? across : along, z, colour);
   }
 }
 
 void Rasterizer::Point(const ScreenVertex& point) {
   const Position at{Snap(point.x), Snap(point.y)};
+  double fixed[kValues];
+  ToFixed(point, fixed);
+  int64_t value[kValues];
+  for (int c = 0; c < kValues; ++c) value[c] = int64_t(fixed[c]);
+  const int64_t noSteps[kValues] = {};
   ForEachSample([&](SampleOffset offset) {
-    WritePixel(PixelOf(at.x - offset.x), PixelOf(at.y - offset.y), point.z, point.colour);
+    const int64_t x = PixelOf(at.x - offset.x), y = PixelOf(at.y - offset.y);
+    if (x < 0 || y < 0 || x >= int64_t(colour_.Width()) || y >= int64_t(colour_.Height())) return;
+    Write(x, y, 1, value, noSteps);
   });
-}
-
-void Rasterizer::WritePixel(int64_t x, int64_t y, double z, const float* colour) {
-  if (x < 0 || y < 0 || x >= int64_t(colour_.Width()) || y >= int64_t(colour_.Height())) return;
-  Span span{};
-  span.x = uint32_t(x);
-  span.y = uint32_t(y);
-  span.count = 1;
-  span.depth = DepthFixed(z);
-  for (int i = 0; i < 4; ++i) span.colour[i] = ColourFixed(colour[i]);
-  writer_(target_, span);
 }
 
 }  // namespace soft3d

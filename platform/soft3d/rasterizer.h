@@ -32,27 +32,39 @@ class Rasterizer {
  public:
   // Draws into `colour` and, when given, tests and writes `depth`, which has the
   // same size and samples.
-  Rasterizer(const PixelBuffer& colour, const PixelBuffer* depth, const RasterSettings& settings);
+  Rasterizer(PixelBuffer& colour, PixelBuffer* depth, const RasterSettings& settings);
 
   void Triangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c);
   void Line(const ScreenVertex& from, const ScreenVertex& to, bool lastPixel);
   void Point(const ScreenVertex& point);
 
  private:
-  struct Plane;
-  struct Planes;
-  struct Position;
+  // Depth, then red, green, blue and alpha: the values every pixel is given.
+  static constexpr int kValues = 5;
+  struct Position {
+    int64_t x, y;  // in subpixels
+  };
+  // Values that vary linearly over the render target, in the span writer's fixed
+  // point: at + perX * x + perY * y at the sample of pixel (x, y).
+  struct Gradients {
+    double at[kValues], perX[kValues], perY[kValues];
+  };
 
   template <class DrawSample>
   void ForEachSample(DrawSample&& drawSample);
-  void FillTriangle(const Position* corners, const Planes& planes, double sampleX, double sampleY);
-  void DrawLine(Position from, Position to, const ScreenVertex& a, const ScreenVertex& b,
-                bool lastPixel);
-  void WritePixel(int64_t x, int64_t y, double z, const float* colour);
-  uint32_t DepthFixed(double z) const;
+  void FillTriangle(const Position* corners, const Gradients& gradients);
+  void DrawLine(Position from, Position to, const double* a, const double* b, bool lastPixel);
+  // The vertex's values in the span writer's fixed point.
+  void ToFixed(const ScreenVertex& vertex, double* values) const;
+  // Writes pixels x to x + count - 1 of row y, `first` at the first and `steps` more
+  // at each next, kept within the values' range.
+  void Emit(int64_t x, int64_t y, uint32_t count, const double* first, const int64_t* steps);
+  // The same for values already in range.
+  void Write(int64_t x, int64_t y, uint32_t count, const int64_t* value, const int64_t* step);
 
-  const PixelBuffer& colour_;
-  const PixelBuffer* depth_;
+  PixelBuffer& colour_;
+  PixelBuffer* depth_;
+  uint32_t sample_ = 0;  // the sample plane being drawn
   SpanWriter writer_;
   SpanTarget target_;
   bool antialias_;

@@ -31,25 +31,42 @@ void WriteWithoutDepth(const SpanTarget& target, const Span& span) {
   }
 }
 
-// Depth values live in 16-bit words for formats of up to 16 bits, else in 32-bit ones.
+// Depth words are 16 bits for formats of up to 16 bits, else 32. The loop has no
+// branches and keeps everything it reads in locals, so that the compiler can run
+// it over several pixels at once.
 template <class Format, class DepthWord>
 void WriteWithDepth(const SpanTarget& target, const Span& span) {
-  auto* colour = ColourRow<Format>(target, span);
-  auto* depth = reinterpret_cast<DepthWord*>(target.depth + size_t(span.y) * target.depthPitch) +
-                span.x;
-  const bool nearer = target.depthPasses & 1, equal = target.depthPasses & 2,
-             farther = target.depthPasses & 4;
+  using Pixel = typename Format::Pixel;
+  Pixel* __restrict colour = ColourRow<Format>(target, span);
+  DepthWord* __restrict depth =
+      reinterpret_cast<DepthWord*>(target.depth + size_t(span.y) * target.depthPitch) + span.x;
+  // All ones for the outcomes that pass, nothing for the others.
+  const uint32_t nearer = 0u - (target.depthPasses & 1),
+                 equal = 0u - (target.depthPasses >> 1 & 1),
+                 farther = 0u - (target.depthPasses >> 2 & 1);
+  const uint32_t writes = target.depthWrite ? ~0u : 0u;
+  const uint32_t shift = target.depthShift;
+  const uint32_t dz = span.depthStep, count = span.count;
+  const int32_t dr = span.colourStep[0], dg = span.colourStep[1], db = span.colourStep[2],
+                da = span.colourStep[3];
   uint32_t z = span.depth;
-  int32_t value[4] = {span.colour[0], span.colour[1], span.colour[2], span.colour[3]};
-  for (uint32_t i = 0; i < span.count; ++i) {
-    const uint32_t incoming = z >> target.depthShift, stored = depth[i];
-    const bool passes = incoming < stored ? nearer : incoming == stored ? equal : farther;
-    if (passes) {
-      if (target.depthWrite) depth[i] = DepthWord(incoming);
-      colour[i] = Shade<Format>(value);
-    }
-    z += span.depthStep;
-    for (int c = 0; c < 4; ++c) value[c] += span.colourStep[c];
+  int32_t r = span.colour[0], g = span.colour[1], b = span.colour[2], a = span.colour[3];
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t incoming = z >> shift, stored = depth[i];
+    const uint32_t nearerOrEqual = incoming <= stored ? ~0u : 0u,
+                   same = incoming == stored ? ~0u : 0u;
+    const uint32_t passes = (nearerOrEqual & ~same & nearer) | (same & equal) |
+                            (~nearerOrEqual & farther);
+    const uint32_t kept = passes & writes;
+    depth[i] = DepthWord((incoming & kept) | (stored & ~kept));
+    const Pixel shaded = Format::Pack(uint32_t(r) >> 16, uint32_t(g) >> 16, uint32_t(b) >> 16,
+                                      uint32_t(a) >> 16);
+    colour[i] = passes ? shaded : colour[i];
+    z += dz;
+    r += dr;
+    g += dg;
+    b += db;
+    a += da;
   }
 }
 

@@ -82,6 +82,7 @@ HRESULT Surface::LockRect(D3DLOCKED_RECT* lockedRect, CONST RECT* rect, DWORD fl
     }
     area = *rect;
   }
+  pixels_.ReadyAll();
   lockedRect->Pitch = INT(pixels_.Pitch());
   lockedRect->pBits = pixels_.Row(0, uint32_t(area.top)) +
                       size_t(area.left) * BytesPerPixel(pixels_.Format());
