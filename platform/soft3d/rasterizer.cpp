@@ -113,16 +113,16 @@ void Rasterizer::FillTriangle(const Position* corners, const Gradients& gradient
     int64_t dy, k, kStep, bias;
     FloorSteps bound;
   };
-  Edge edges[3] = {{0, 0, 0, 0, {0, 0, 1}}, {0, 0, 0, 0, {0, 0, 1}}, {0, 0, 0, 0, {0, 0, 1}}};
-  for (int i = 0; i < 3; ++i) {
+  const auto edge = [&](int i) {
     const Position& from = corners[i];
     const Position& to = corners[(i + 1) % 3];
     const int64_t dx = to.x - from.x, dy = to.y - from.y;
     const int64_t bias = dy < 0 || (dy == 0 && dx > 0) ? 0 : 1;
     const int64_t k = dx * (top * kSubpixels - from.y) + dy * from.x;
-    edges[i] = {dy, k, dx * kSubpixels, bias,
+    return Edge{dy, k, dx * kSubpixels, bias,
                 FloorSteps(k - bias, dx * kSubpixels, dy == 0 ? 1 : std::llabs(dy) * kSubpixels)};
-  }
+  };
+  Edge edges[3] = {edge(0), edge(1), edge(2)};
 
   int64_t steps[kValues];
   double row[kValues];
@@ -132,16 +132,16 @@ void Rasterizer::FillTriangle(const Position* corners, const Gradients& gradient
   }
   for (int64_t y = top; y <= bottom; ++y) {
     int64_t left = 0, right = int64_t(colour_.Width()) - 1;
-    for (Edge& edge : edges) {
-      if (edge.dy < 0) {
-        left = std::max(left, -edge.bound.Value());
-      } else if (edge.dy > 0) {
-        right = std::min(right, edge.bound.Value());
-      } else if (edge.k < edge.bias) {
+    for (Edge& e : edges) {
+      if (e.dy < 0) {
+        left = std::max(left, -e.bound.Value());
+      } else if (e.dy > 0) {
+        right = std::min(right, e.bound.Value());
+      } else if (e.k < e.bias) {
         right = -1;
       }
-      edge.bound.Next();
-      edge.k += edge.kStep;
+      e.bound.Next();
+      e.k += e.kStep;
     }
     if (left <= right) {
       double first[kValues];

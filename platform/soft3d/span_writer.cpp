@@ -15,19 +15,24 @@ typename Format::Pixel* ColourRow(const SpanTarget& target, const Span& span) {
          span.x;
 }
 
+// The pixel of colour levels held in 16.16 fixed point.
 template <class Format>
-typename Format::Pixel Shade(const int32_t colour[4]) {
-  return Format::Pack(uint32_t(colour[0]) >> 16, uint32_t(colour[1]) >> 16,
-                      uint32_t(colour[2]) >> 16, uint32_t(colour[3]) >> 16);
+typename Format::Pixel Shade(int32_t r, int32_t g, int32_t b, int32_t a) {
+  return Format::Pack(uint32_t(r) >> 16, uint32_t(g) >> 16, uint32_t(b) >> 16, uint32_t(a) >> 16);
 }
 
 template <class Format>
 void WriteWithoutDepth(const SpanTarget& target, const Span& span) {
-  auto* colour = ColourRow<Format>(target, span);
-  int32_t value[4] = {span.colour[0], span.colour[1], span.colour[2], span.colour[3]};
+  typename Format::Pixel* colour = ColourRow<Format>(target, span);
+  const int32_t dr = span.colourStep[0], dg = span.colourStep[1], db = span.colourStep[2],
+                da = span.colourStep[3];
+  int32_t r = span.colour[0], g = span.colour[1], b = span.colour[2], a = span.colour[3];
   for (uint32_t i = 0; i < span.count; ++i) {
-    colour[i] = Shade<Format>(value);
-    for (int c = 0; c < 4; ++c) value[c] += span.colourStep[c];
+    colour[i] = Shade<Format>(r, g, b, a);
+    r += dr;
+    g += dg;
+    b += db;
+    a += da;
   }
 }
 
@@ -53,14 +58,10 @@ void WriteWithDepth(const SpanTarget& target, const Span& span) {
   int32_t r = span.colour[0], g = span.colour[1], b = span.colour[2], a = span.colour[3];
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t incoming = z >> shift, stored = depth[i];
-    const uint32_t nearerOrEqual = incoming <= stored ? ~0u : 0u,
-                   same = incoming == stored ? ~0u : 0u;
-    const uint32_t passes = (nearerOrEqual & ~same & nearer) | (same & equal) |
-                            (~nearerOrEqual & farther);
+    const uint32_t passes = incoming < stored ? nearer : incoming == stored ? equal : farther;
     const uint32_t kept = passes & writes;
     depth[i] = DepthWord((incoming & kept) | (stored & ~kept));
-    const Pixel shaded = Format::Pack(uint32_t(r) >> 16, uint32_t(g) >> 16, uint32_t(b) >> 16,
-                                      uint32_t(a) >> 16);
+    const Pixel shaded = Shade<Format>(r, g, b, a);
     colour[i] = passes ? shaded : colour[i];
     z += dz;
     r += dr;

@@ -28,6 +28,33 @@ TEST_F(ObjectsTest, OnlySdkVersion220MakesAnObject) {
   EXPECT_EQ(seams::LiveDirect3DObjects(), 1);
 }
 
+// The desktop's mode, and full screen's sizes in each display format.
+TEST_F(ObjectsTest, TheAdapterReportsTheDesktopAndItsModes) {
+  fake_screen::Reset(800, 600, screen::Format::R5G6B5);
+  D3DDISPLAYMODE mode;
+  ASSERT_EQ(d3d_->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode), D3D_OK);
+  EXPECT_EQ(mode.Width, 800u);
+  EXPECT_EQ(mode.Height, 600u);
+  EXPECT_EQ(mode.RefreshRate, 60u);
+  EXPECT_EQ(mode.Format, D3DFMT_R5G6B5);
+  EXPECT_EQ(d3d_->GetAdapterDisplayMode(1, &mode), D3DERR_INVALIDCALL);
+  EXPECT_EQ(d3d_->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, nullptr), D3DERR_INVALIDCALL);
+
+  // 800 x 600 and 640 x 480, each in X8R8G8B8, R8G8B8, R5G6B5 and X1R5G5B5.
+  ASSERT_EQ(d3d_->GetAdapterModeCount(D3DADAPTER_DEFAULT), 8u);
+  EXPECT_EQ(d3d_->GetAdapterModeCount(1), 0u);
+  int smaller = 0, r8g8b8 = 0;
+  for (UINT i = 0; i < 8; ++i) {
+    ASSERT_EQ(d3d_->EnumAdapterModes(D3DADAPTER_DEFAULT, i, &mode), D3D_OK);
+    smaller += mode.Width == 640 && mode.Height == 480;
+    r8g8b8 += mode.Format == D3DFMT_R8G8B8;
+  }
+  EXPECT_EQ(smaller, 4);
+  EXPECT_EQ(r8g8b8, 2);
+  EXPECT_EQ(d3d_->EnumAdapterModes(D3DADAPTER_DEFAULT, 8, &mode), D3DERR_INVALIDCALL);
+  EXPECT_EQ(d3d_->EnumAdapterModes(D3DADAPTER_DEFAULT, 0, nullptr), D3DERR_INVALIDCALL);
+}
+
 // The device holds the Direct3D object: releasing the object first leaves it alive,
 // and a Release beyond the application's own references frees nothing.
 TEST_F(ObjectsTest, TheDeviceKeepsItsDirect3DObject) {
