@@ -29,10 +29,10 @@ struct Vertex {
 };
 constexpr DWORD kFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE;
 
-const Vertex kZigzag[8] = {{0, 0, 0, 0x00ffffff},     {50, 100, 0, 0x00ff0000},
-                           {100, 0, 0, 0x0000ff00},   {150, 100, 0, 0x000000ff},
-                           {200, 0, 0, 0x0000ffff},   {250, 100, 0, 0x00ff00ff},
-                           {300, 0, 0, 0x00ffff00},   {350, 100, 0, 0x00ffffff}};
+const Vertex kZigzag[8] = {{0, 0, 0, 0x00ffffff},   {50, 100, 0, 0x00ff0000},
+                           {100, 0, 0, 0x0000ff00}, {150, 100, 0, 0x000000ff},
+                           {200, 0, 0, 0x0000ffff}, {250, 100, 0, 0x00ff00ff},
+                           {300, 0, 0, 0x00ffff00}, {350, 100, 0, 0x00ffffff}};
 
 // The fan's rim turns a point at radius 90 by 30 degrees at a time, in single precision.
 std::vector<Vertex> Fan() {
@@ -67,8 +67,8 @@ D3DMATRIX Translation(float x, float y) {
 IDirect3DVertexBuffer8* Buffer(IDirect3DDevice8* device, const Vertex* vertices, UINT count) {
   IDirect3DVertexBuffer8* buffer = nullptr;
   BYTE* data = nullptr;
-  if (FAILED(device->CreateVertexBuffer(count * sizeof(Vertex), 0, kFvf, D3DPOOL_DEFAULT,
-                                        &buffer)) ||
+  if (FAILED(
+          device->CreateVertexBuffer(count * sizeof(Vertex), 0, kFvf, D3DPOOL_DEFAULT, &buffer)) ||
       FAILED(buffer->Lock(0, count * sizeof(Vertex), &data, 0))) {
     std::fprintf(stderr, "cannot make a vertex buffer\n");
     std::exit(1);
@@ -133,12 +133,10 @@ class DemoFrame {
       D3DPRIMITIVETYPE type;
       UINT count;
     };
-    const Draw draws[] = {{zigzag_, 50, 450, D3DPT_POINTLIST, 8},
-                          {zigzag_, 50, 250, D3DPT_LINELIST, 4},
-                          {zigzag_, 50, 50, D3DPT_LINESTRIP, 7},
-                          {zigzag_, 450, 450, D3DPT_TRIANGLELIST, 2},
-                          {zigzag_, 450, 250, D3DPT_TRIANGLESTRIP, 6},
-                          {fan_, 600, 100, D3DPT_TRIANGLEFAN, 9}};
+    const Draw draws[] = {
+        {zigzag_, 50, 450, D3DPT_POINTLIST, 8},      {zigzag_, 50, 250, D3DPT_LINELIST, 4},
+        {zigzag_, 50, 50, D3DPT_LINESTRIP, 7},       {zigzag_, 450, 450, D3DPT_TRIANGLELIST, 2},
+        {zigzag_, 450, 250, D3DPT_TRIANGLESTRIP, 6}, {fan_, 600, 100, D3DPT_TRIANGLEFAN, 9}};
     for (const Draw& draw : draws) {
       const D3DMATRIX world = Translation(draw.x, draw.y);
       device_->SetTransform(D3DTS_WORLD, &world);
@@ -210,10 +208,10 @@ bool Measure(IDirect3D8* d3d, UINT width, UINT height) {
                 },
                 &device, &memset);
   const double ratio = device / memset;
-  std::printf("%4u x %4u: frame %8.1f us, memset %8.1f us, ratio %.2f (target 1.50), "
-              "allocations in 100 frames: %llu\n",
-              width, height, device, memset, ratio,
-              static_cast<unsigned long long>(allocations));
+  std::printf(
+      "%4u x %4u: frame %8.1f us, memset %8.1f us, ratio %.2f (target 1.50), "
+      "allocations in 100 frames: %llu\n",
+      width, height, device, memset, ratio, static_cast<unsigned long long>(allocations));
   return ratio <= 1.5 && allocations == 0;
 }
 

@@ -19,13 +19,20 @@ constexpr float kGuardBand = 2;
 // `reach` times w from the centre.
 float Distance(const ClipVertex& v, int plane, float reach = kGuardBand) {
   switch (plane) {
-    case 0: return reach * v.w + v.x;
-    case 1: return reach * v.w - v.x;
-    case 2: return reach * v.w + v.y;
-    case 3: return reach * v.w - v.y;
-    case 4: return v.z;
-    case 5: return v.w - v.z;
-    default: return v.w - kSmallestW;
+    case 0:
+      return reach * v.w + v.x;
+    case 1:
+      return reach * v.w - v.x;
+    case 2:
+      return reach * v.w + v.y;
+    case 3:
+      return reach * v.w - v.y;
+    case 4:
+      return v.z;
+    case 5:
+      return v.w - v.z;
+    default:
+      return v.w - kSmallestW;
   }
 }
 
@@ -60,7 +67,8 @@ int ClipTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c,
       const float here = Distance(current, plane), there = Distance(next, plane);
       if (here >= 0) kept[keptCount++] = current;
       // An edge that crosses the plane gains a corner on it.
-      if ((here >= 0) != (there >= 0)) kept[keptCount++] = Between(current, next, here / (here - there));
+      if ((here >= 0) != (there >= 0))
+        kept[keptCount++] = Between(current, next, here / (here - there));
     }
     std::copy(kept, kept + keptCount, corners);
     count = keptCount;

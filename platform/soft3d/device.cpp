@@ -1,6 +1,5 @@
 #include "platform/soft3d/device.h"
 
-#include <algorithm>
 #include <new>
 
 #include "platform/sdl/screen.h"
@@ -45,8 +44,8 @@ Device::Device(RefCounted* owner, const SwapChainSetup& setup)
 HRESULT Device::AllocateBuffers() {
   for (uint32_t i = 0; i < setup_.backBufferCount; ++i) {
     const HRESULT result =
-        Surface::CreateBackBuffer(this, setup_.width, setup_.height, setup_.format,
-                                  setup_.samples, setup_.lockableBackBuffer, &backBuffers_[i]);
+        Surface::CreateBackBuffer(this, setup_.width, setup_.height, setup_.format, setup_.samples,
+                                  setup_.lockableBackBuffer, &backBuffers_[i]);
     if (FAILED(result)) return result;
   }
   if (setup_.depthFormat != D3DFMT_UNKNOWN) {

@@ -1,8 +1,6 @@
 // What leaves the device: clearing its buffers, presenting the back buffer to the
 // screen, the display mode and the front buffer.
 #include <algorithm>
-#include <cmath>
-#include <cstring>
 
 #include "platform/sdl/screen.h"
 #include "platform/seams_internal.h"

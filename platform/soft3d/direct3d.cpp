@@ -48,8 +48,7 @@ HRESULT Direct3D::EnumAdapterModes(UINT adapter, UINT mode, D3DDISPLAYMODE* disp
   const std::vector<screen::Mode> sizes = screen::FullScreenSizes();
   if (mode >= sizes.size() * kFormatCount) return D3DERR_INVALIDCALL;
   const screen::Mode& size = sizes[mode % sizes.size()];
-  *displayMode = {size.width, size.height, size.refreshRate,
-                  kDisplayFormats[mode / sizes.size()]};
+  *displayMode = {size.width, size.height, size.refreshRate, kDisplayFormats[mode / sizes.size()]};
   return D3D_OK;
 }
 

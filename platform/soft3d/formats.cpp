@@ -42,9 +42,12 @@ D3DFORMAT DisplayFormatOf(D3DFORMAT backBufferFormat) {
 
 D3DFORMAT FromScreenFormat(screen::Format format) {
   switch (format) {
-    case screen::Format::R5G6B5: return D3DFMT_R5G6B5;
-    case screen::Format::X1R5G5B5: return D3DFMT_X1R5G5B5;
-    case screen::Format::X8R8G8B8: return D3DFMT_X8R8G8B8;
+    case screen::Format::R5G6B5:
+      return D3DFMT_R5G6B5;
+    case screen::Format::X1R5G5B5:
+      return D3DFMT_X1R5G5B5;
+    case screen::Format::X8R8G8B8:
+      return D3DFMT_X8R8G8B8;
   }
   return D3DFMT_UNKNOWN;
 }

@@ -70,13 +70,18 @@ class Primitives {
     if (stream_.layout.transformed) {
       // A screen position, taken back through the viewport so that it is clipped like
       // any other.
-      v = {2 * position[0] / float(state_.width) - 1, 1 - 2 * position[1] / float(state_.height),
-           position[2], 1, {}};
+      v = {2 * position[0] / float(state_.width) - 1,
+           1 - 2 * position[1] / float(state_.height),
+           position[2],
+           1,
+           {}};
     } else {
       const D3DMATRIX& m = state_.transform;
       const float x = position[0], y = position[1], z = position[2];
-      v = {x * m._11 + y * m._21 + z * m._31 + m._41, x * m._12 + y * m._22 + z * m._32 + m._42,
-           x * m._13 + y * m._23 + z * m._33 + m._43, x * m._14 + y * m._24 + z * m._34 + m._44,
+      v = {x * m._11 + y * m._21 + z * m._31 + m._41,
+           x * m._12 + y * m._22 + z * m._32 + m._42,
+           x * m._13 + y * m._23 + z * m._33 + m._43,
+           x * m._14 + y * m._24 + z * m._34 + m._44,
            {}};
     }
     const bool lit = state_.lighting && !stream_.layout.transformed;
@@ -111,9 +116,12 @@ class Primitives {
       area += double(p.x) * q.y - double(q.x) * p.y;
     }
     switch (state_.cullMode) {
-      case D3DCULL_CW: return area > 0;
-      case D3DCULL_CCW: return area < 0;
-      default: return false;
+      case D3DCULL_CW:
+        return area > 0;
+      case D3DCULL_CCW:
+        return area < 0;
+      default:
+        return false;
     }
   }
 
@@ -126,13 +134,19 @@ class Primitives {
 
 uint64_t VerticesRead(D3DPRIMITIVETYPE type, uint32_t count) {
   switch (type) {
-    case D3DPT_POINTLIST: return count;
-    case D3DPT_LINELIST: return uint64_t(count) * 2;
-    case D3DPT_LINESTRIP: return uint64_t(count) + 1;
-    case D3DPT_TRIANGLELIST: return uint64_t(count) * 3;
+    case D3DPT_POINTLIST:
+      return count;
+    case D3DPT_LINELIST:
+      return uint64_t(count) * 2;
+    case D3DPT_LINESTRIP:
+      return uint64_t(count) + 1;
+    case D3DPT_TRIANGLELIST:
+      return uint64_t(count) * 3;
     case D3DPT_TRIANGLESTRIP:
-    case D3DPT_TRIANGLEFAN: return uint64_t(count) + 2;
-    default: return 0;
+    case D3DPT_TRIANGLEFAN:
+      return uint64_t(count) + 2;
+    default:
+      return 0;
   }
 }
 
@@ -141,10 +155,18 @@ void DrawPrimitives(D3DPRIMITIVETYPE type, uint32_t count, const VertexStream& s
   Primitives draw(stream, state, rasterizer);
   for (uint32_t i = 0; i < count; ++i) {
     switch (type) {
-      case D3DPT_POINTLIST: draw.Point(i); break;
-      case D3DPT_LINELIST: draw.Line(2 * i, 2 * i + 1); break;
-      case D3DPT_LINESTRIP: draw.Line(i, i + 1); break;
-      case D3DPT_TRIANGLELIST: draw.Triangle(3 * i, 3 * i + 1, 3 * i + 2); break;
+      case D3DPT_POINTLIST:
+        draw.Point(i);
+        break;
+      case D3DPT_LINELIST:
+        draw.Line(2 * i, 2 * i + 1);
+        break;
+      case D3DPT_LINESTRIP:
+        draw.Line(i, i + 1);
+        break;
+      case D3DPT_TRIANGLELIST:
+        draw.Triangle(3 * i, 3 * i + 1, 3 * i + 2);
+        break;
       // Every other triangle of a strip is turned round to keep the winding.
       case D3DPT_TRIANGLESTRIP:
         if (i % 2 == 0) {
@@ -153,8 +175,11 @@ void DrawPrimitives(D3DPRIMITIVETYPE type, uint32_t count, const VertexStream& s
           draw.Triangle(i, i + 2, i + 1);
         }
         break;
-      case D3DPT_TRIANGLEFAN: draw.Triangle(i + 1, i + 2, 0); break;
-      default: return;
+      case D3DPT_TRIANGLEFAN:
+        draw.Triangle(i + 1, i + 2, 0);
+        break;
+      default:
+        return;
     }
   }
 }

@@ -9,22 +9,33 @@
 namespace soft3d {
 namespace {
 
+template <class Pixel>
+void FillPixels(uint8_t* row, Pixel value, uint32_t left, uint32_t right) {
+  auto* pixels = reinterpret_cast<Pixel*>(row) + left;
+  // A whole tile has a length the compiler knows, and becomes a few wide stores.
+  if (right - left == PixelBuffer::kTileWidth) {
+    std::fill_n(pixels, PixelBuffer::kTileWidth, value);
+  } else {
+    std::fill_n(pixels, right - left, value);
+  }
+}
+
+struct Bytes3 {
+  uint8_t low, middle, high;
+};
+
 // Sets pixels [left, right) of a row to the raw value.
 void FillRow(uint8_t* row, uint32_t bytesPerPixel, uint32_t raw, uint32_t left, uint32_t right) {
   switch (bytesPerPixel) {
-    case 2: {
-      auto* pixels = reinterpret_cast<uint16_t*>(row);
-      std::fill(pixels + left, pixels + right, uint16_t(raw));
+    case 2:
+      FillPixels(row, uint16_t(raw), left, right);
       break;
-    }
     case 3:
-      for (uint32_t x = left; x < right; ++x) std::memcpy(row + 3 * x, &raw, 3);
+      FillPixels(row, Bytes3{uint8_t(raw), uint8_t(raw >> 8), uint8_t(raw >> 16)}, left, right);
       break;
-    default: {
-      auto* pixels = reinterpret_cast<uint32_t*>(row);
-      std::fill(pixels + left, pixels + right, raw);
+    default:
+      FillPixels(row, raw, left, right);
       break;
-    }
   }
 }
 
@@ -37,8 +48,7 @@ uint64_t PixelBufferBytes(D3DFORMAT format, uint32_t width, uint32_t height, uin
   return uint64_t(BytesPerPixel(format)) * width * height * samples;
 }
 
-HRESULT PixelBuffer::Allocate(D3DFORMAT format, uint32_t width, uint32_t height,
-                              uint32_t samples) {
+HRESULT PixelBuffer::Allocate(D3DFORMAT format, uint32_t width, uint32_t height, uint32_t samples) {
   const size_t bytes = size_t(PixelBufferBytes(format, width, height, samples));
   const uint32_t tilesPerRow = (width + kTileWidth - 1) / kTileWidth;
   bytes_.reset(new (std::nothrow) uint8_t[bytes]());
@@ -54,8 +64,7 @@ HRESULT PixelBuffer::Allocate(D3DFORMAT format, uint32_t width, uint32_t height,
   return D3D_OK;
 }
 
-void PixelBuffer::Fill(uint32_t raw, uint32_t left, uint32_t top, uint32_t right,
-                       uint32_t bottom) {
+void PixelBuffer::Fill(uint32_t raw, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom) {
   if (left >= right || top >= bottom) return;
   if (left == 0 && top == 0 && right == width_ && bottom == height_) {
     std::fill_n(waiting_.get(), size_t(tilesPerRow_) * height_ * samples_, true);

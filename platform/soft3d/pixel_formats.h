@@ -62,9 +62,7 @@ struct FormatA8R8G8B8 {
   static Pixel Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
     return a << 24 | r << 16 | g << 8 | b;
   }
-  static Rgb Unpack(Pixel p) {
-    return {(p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff, p >> 24};
-  }
+  static Rgb Unpack(Pixel p) { return {(p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff, p >> 24}; }
 };
 
 static_assert(sizeof(FormatR8G8B8::Pixel) == 3, "R8G8B8 pixels are three bytes");
@@ -74,12 +72,23 @@ static_assert(sizeof(FormatR8G8B8::Pixel) == 3, "R8G8B8 pixels are three bytes")
 template <class Visitor>
 bool VisitColourFormat(D3DFORMAT format, Visitor&& visit) {
   switch (format) {
-    case D3DFMT_R5G6B5: visit(FormatR5G6B5{}); return true;
-    case D3DFMT_X1R5G5B5: visit(FormatX1R5G5B5{}); return true;
-    case D3DFMT_R8G8B8: visit(FormatR8G8B8{}); return true;
-    case D3DFMT_X8R8G8B8: visit(FormatX8R8G8B8{}); return true;
-    case D3DFMT_A8R8G8B8: visit(FormatA8R8G8B8{}); return true;
-    default: return false;
+    case D3DFMT_R5G6B5:
+      visit(FormatR5G6B5{});
+      return true;
+    case D3DFMT_X1R5G5B5:
+      visit(FormatX1R5G5B5{});
+      return true;
+    case D3DFMT_R8G8B8:
+      visit(FormatR8G8B8{});
+      return true;
+    case D3DFMT_X8R8G8B8:
+      visit(FormatX8R8G8B8{});
+      return true;
+    case D3DFMT_A8R8G8B8:
+      visit(FormatA8R8G8B8{});
+      return true;
+    default:
+      return false;
   }
 }
 

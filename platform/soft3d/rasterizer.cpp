@@ -225,8 +225,8 @@ void Rasterizer::DrawLine(Position from, Position to, const double* a, const dou
   }
   // The pixel across is that of the line's minor coordinate where it passes the
   // centre's major coordinate: ceil(numerator / denominator), stepped exactly.
-  int64_t numerator = (minor0 - kSubpixels / 2) * majorDelta +
-                      (first * kSubpixels - major0) * minorDelta;
+  int64_t numerator =
+      (minor0 - kSubpixels / 2) * majorDelta + (first * kSubpixels - major0) * minorDelta;
   int64_t numeratorStep = direction * kSubpixels * minorDelta;
   int64_t denominator = kSubpixels * majorDelta;
   if (denominator < 0) {

@@ -9,17 +9,23 @@ constexpr DWORD kBlendZero = 1;
 
 bool ValidValue(D3DRENDERSTATETYPE state, DWORD value) {
   switch (state) {
-    case D3DRS_ZENABLE: return value <= D3DZB_USEW;
-    case D3DRS_FILLMODE: return value >= D3DFILL_POINT && value <= D3DFILL_SOLID;
-    case D3DRS_SHADEMODE: return value == D3DSHADE_FLAT || value == D3DSHADE_GOURAUD;
-    case D3DRS_CULLMODE: return value >= D3DCULL_NONE && value <= D3DCULL_CCW;
-    case D3DRS_ZFUNC: return value >= D3DCMP_NEVER && value <= D3DCMP_ALWAYS;
+    case D3DRS_ZENABLE:
+      return value <= D3DZB_USEW;
+    case D3DRS_FILLMODE:
+      return value >= D3DFILL_POINT && value <= D3DFILL_SOLID;
+    case D3DRS_SHADEMODE:
+      return value == D3DSHADE_FLAT || value == D3DSHADE_GOURAUD;
+    case D3DRS_CULLMODE:
+      return value >= D3DCULL_NONE && value <= D3DCULL_CCW;
+    case D3DRS_ZFUNC:
+      return value >= D3DCMP_NEVER && value <= D3DCMP_ALWAYS;
     case D3DRS_ZWRITEENABLE:
     case D3DRS_LASTPIXEL:
     case D3DRS_LIGHTING:
     case D3DRS_MULTISAMPLEANTIALIAS:
       return value <= TRUE;
-    default: return true;
+    default:
+      return true;
   }
 }
 

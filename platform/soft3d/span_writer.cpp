@@ -46,8 +46,7 @@ void WriteWithDepth(const SpanTarget& target, const Span& span) {
   DepthWord* __restrict depth =
       reinterpret_cast<DepthWord*>(target.depth + size_t(span.y) * target.depthPitch) + span.x;
   // All ones for the outcomes that pass, nothing for the others.
-  const uint32_t nearer = 0u - (target.depthPasses & 1),
-                 equal = 0u - (target.depthPasses >> 1 & 1),
+  const uint32_t nearer = 0u - (target.depthPasses & 1), equal = 0u - (target.depthPasses >> 1 & 1),
                  farther = 0u - (target.depthPasses >> 2 & 1);
   const uint32_t writes = target.depthWrite ? ~0u : 0u;
   const uint32_t shift = target.depthShift;

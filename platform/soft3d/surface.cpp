@@ -76,16 +76,16 @@ HRESULT Surface::LockRect(D3DLOCKED_RECT* lockedRect, CONST RECT* rect, DWORD fl
   if (!lockedRect || locked_ || !lockable_ || (flags & ~kKnownFlags)) return D3DERR_INVALIDCALL;
   RECT area{0, 0, LONG(pixels_.Width()), LONG(pixels_.Height())};
   if (rect) {
-    if (rect->left < 0 || rect->top < 0 || rect->left >= rect->right ||
-        rect->top >= rect->bottom || rect->right > area.right || rect->bottom > area.bottom) {
+    if (rect->left < 0 || rect->top < 0 || rect->left >= rect->right || rect->top >= rect->bottom ||
+        rect->right > area.right || rect->bottom > area.bottom) {
       return D3DERR_INVALIDCALL;
     }
     area = *rect;
   }
   pixels_.ReadyAll();
   lockedRect->Pitch = INT(pixels_.Pitch());
-  lockedRect->pBits = pixels_.Row(0, uint32_t(area.top)) +
-                      size_t(area.left) * BytesPerPixel(pixels_.Format());
+  lockedRect->pBits =
+      pixels_.Row(0, uint32_t(area.top)) + size_t(area.left) * BytesPerPixel(pixels_.Format());
   locked_ = true;
   return D3D_OK;
 }

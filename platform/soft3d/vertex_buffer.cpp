@@ -12,8 +12,7 @@ namespace soft3d {
 HRESULT VertexBuffer::Create(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
                              VertexBuffer** buffer) {
   constexpr DWORD kKnownUsage = D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC |
-                                D3DUSAGE_SOFTWAREPROCESSING | D3DUSAGE_DONOTCLIP |
-                                D3DUSAGE_POINTS;
+                                D3DUSAGE_SOFTWAREPROCESSING | D3DUSAGE_DONOTCLIP | D3DUSAGE_POINTS;
   VertexLayout layout;
   if (length == 0 || (usage & ~kKnownUsage)) return D3DERR_INVALIDCALL;
   if (pool != D3DPOOL_DEFAULT && pool != D3DPOOL_MANAGED && pool != D3DPOOL_SYSTEMMEM) {

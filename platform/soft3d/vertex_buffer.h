@@ -12,8 +12,7 @@ namespace soft3d {
 class VertexBuffer final : public IDirect3DVertexBuffer8, public RefCounted {
  public:
   // CreateVertexBuffer's checks and allocation.
-  static HRESULT Create(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
-                        VertexBuffer** buffer);
+  static HRESULT Create(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, VertexBuffer** buffer);
   ~VertexBuffer() override;
 
   ULONG STDMETHODCALLTYPE AddRef() override { return AddRefByApplication(); }

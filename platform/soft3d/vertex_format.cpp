@@ -3,8 +3,8 @@
 namespace soft3d {
 
 bool DescribeVertexFormat(DWORD fvf, VertexLayout* layout) {
-  constexpr DWORD kKnown = D3DFVF_XYZ | D3DFVF_XYZRHW | D3DFVF_NORMAL | D3DFVF_DIFFUSE |
-                           D3DFVF_SPECULAR;
+  constexpr DWORD kKnown =
+      D3DFVF_XYZ | D3DFVF_XYZRHW | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_SPECULAR;
   if (fvf & ~kKnown) return false;
   const bool xyz = fvf & D3DFVF_XYZ, rhw = fvf & D3DFVF_XYZRHW;
   // A screen-space vertex is past lighting, so it has no normal.

@@ -13,7 +13,8 @@ class CreateDeviceTest : public DeviceTest {
  protected:
   // The fake desktop is 1024 x 768 X8R8G8B8, so full screen offers 1024 x 768,
   // 800 x 600 and 640 x 480; the window's client area is 640 x 480.
-  HRESULT Create(D3DPRESENT_PARAMETERS* parameters, DWORD behaviour = D3DCREATE_HARDWARE_VERTEXPROCESSING,
+  HRESULT Create(D3DPRESENT_PARAMETERS* parameters,
+                 DWORD behaviour = D3DCREATE_HARDWARE_VERTEXPROCESSING,
                  D3DDEVTYPE type = D3DDEVTYPE_HAL, UINT adapter = D3DADAPTER_DEFAULT) {
     const D3DPRESENT_PARAMETERS before = *parameters;
     const HRESULT result =
@@ -79,8 +80,7 @@ TEST_F(CreateDeviceTest, PresentParametersAreCheckedAsDirect3DChecksThem) {
       {"full screen at the mode's rate",
        both(fullScreen800, [](auto& p) { p.FullScreen_RefreshRateInHz = 60; }), D3D_OK},
       {"full screen at another rate",
-       both(fullScreen800, [](auto& p) { p.FullScreen_RefreshRateInHz = 75; }),
-       D3DERR_INVALIDCALL},
+       both(fullScreen800, [](auto& p) { p.FullScreen_RefreshRateInHz = 75; }), D3DERR_INVALIDCALL},
       {"full screen waiting for the retrace",
        both(fullScreen800,
             [](auto& p) { p.FullScreen_PresentationInterval = D3DPRESENT_INTERVAL_ONE; }),
@@ -131,8 +131,7 @@ TEST_F(CreateDeviceTest, PresentParametersAreCheckedAsDirect3DChecksThem) {
        D3D_OK},
       {"an unknown flag", [](auto& p) { p.Flags = 0x100; }, D3DERR_INVALIDCALL},
       {"a device window the screen does not know",
-       [](auto& p) { p.hDeviceWindow = reinterpret_cast<HWND>(uintptr_t(1)); },
-       D3DERR_INVALIDCALL},
+       [](auto& p) { p.hDeviceWindow = reinterpret_cast<HWND>(uintptr_t(1)); }, D3DERR_INVALIDCALL},
       {"an absurd window",
        [](auto& p) {
          p.BackBufferWidth = 100000;

@@ -72,12 +72,8 @@ TEST_F(DepthTest, DepthBufferPrecisionDecidesCloseCalls) {
     D3DFORMAT format;
     bool nearerSeen;
   };
-  const Case cases[] = {{D3DFMT_D16, false},
-                        {D3DFMT_D16_LOCKABLE, false},
-                        {D3DFMT_D15S1, false},
-                        {D3DFMT_D24X8, true},
-                        {D3DFMT_D24S8, true},
-                        {D3DFMT_D32, true}};
+  const Case cases[] = {{D3DFMT_D16, false},  {D3DFMT_D16_LOCKABLE, false}, {D3DFMT_D15S1, false},
+                        {D3DFMT_D24X8, true}, {D3DFMT_D24S8, true},         {D3DFMT_D32, true}};
   for (const Case& c : cases) {
     CreateDrawingDevice(8, 8, c.format);
     device_->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);

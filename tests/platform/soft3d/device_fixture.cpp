@@ -18,8 +18,7 @@ D3DPRESENT_PARAMETERS WindowedParameters(HWND window, UINT width, UINT height,
   return parameters;
 }
 
-D3DPRESENT_PARAMETERS FullScreenParameters(HWND window, UINT width, UINT height,
-                                           D3DFORMAT format) {
+D3DPRESENT_PARAMETERS FullScreenParameters(HWND window, UINT width, UINT height, D3DFORMAT format) {
   D3DPRESENT_PARAMETERS parameters = WindowedParameters(window, width, height);
   parameters.BackBufferFormat = format;
   parameters.Windowed = FALSE;
@@ -70,8 +69,8 @@ void DeviceTest::ClearBlack() {
   }
 }
 
-HRESULT DeviceTest::DrawBuffer(D3DPRIMITIVETYPE type, UINT count, const void* vertices,
-                               UINT bytes, UINT stride, DWORD fvf) {
+HRESULT DeviceTest::DrawBuffer(D3DPRIMITIVETYPE type, UINT count, const void* vertices, UINT bytes,
+                               UINT stride, DWORD fvf) {
   IDirect3DVertexBuffer8* buffer = nullptr;
   HRESULT result = device_->CreateVertexBuffer(bytes, 0, fvf, D3DPOOL_DEFAULT, &buffer);
   if (FAILED(result)) return result;
@@ -105,8 +104,8 @@ DeviceTest::Image DeviceTest::BackBuffer() {
     image.width = desc.Width;
     image.height = desc.Height;
     for (UINT y = 0; y < desc.Height; ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) +
-                                                          size_t(y) * locked.Pitch);
+      const auto* row = reinterpret_cast<const uint32_t*>(
+          static_cast<const uint8_t*>(locked.pBits) + size_t(y) * locked.Pitch);
       for (UINT x = 0; x < desc.Width; ++x) image.pixels.push_back(row[x] & 0xffffff);
     }
     surface->UnlockRect();

@@ -15,9 +15,8 @@ class DrawChecksTest : public DeviceTest {
     DeviceTest::SetUp();
     CreateDrawingDevice(8, 8);
     // A buffer of three vertices covering the target, bound and ready.
-    const ScreenVertex cover[3] = {{-1, -1, 0.5f, 1, kWhite},
-                                   {20, -1, 0.5f, 1, kWhite},
-                                   {-1, 20, 0.5f, 1, kWhite}};
+    const ScreenVertex cover[3] = {
+        {-1, -1, 0.5f, 1, kWhite}, {20, -1, 0.5f, 1, kWhite}, {-1, 20, 0.5f, 1, kWhite}};
     ASSERT_EQ(device_->CreateVertexBuffer(sizeof cover, 0, kScreenFvf, D3DPOOL_DEFAULT, &buffer_),
               D3D_OK);
     BYTE* data = nullptr;
@@ -51,8 +50,8 @@ TEST_F(DrawChecksTest, DrawsThatCannotBeMadeFailAndDrawNothing) {
   };
   const auto nothing = [](IDirect3DDevice8*, IDirect3DVertexBuffer8*) {};
   const Case cases[] = {
-      {"outside the scene", [](auto* device, auto*) { device->EndScene(); }, D3DPT_TRIANGLELIST,
-       0, 1},
+      {"outside the scene", [](auto* device, auto*) { device->EndScene(); }, D3DPT_TRIANGLELIST, 0,
+       1},
       {"with no stream", [](auto* device, auto*) { device->SetStreamSource(0, nullptr, 0); },
        D3DPT_TRIANGLELIST, 0, 1},
       {"with a stride the format does not fit in",
@@ -120,11 +119,16 @@ TEST_F(DrawChecksTest, StatesRefuseWhatDirect3DDoesNotDefine) {
     D3DRENDERSTATETYPE state;
     DWORD value;
   };
-  const Case refused[] = {{D3DRS_FILLMODE, 0},  {D3DRS_FILLMODE, 4},
-                          {D3DRS_CULLMODE, 0},  {D3DRS_CULLMODE, 4},
-                          {D3DRS_ZFUNC, 0},     {D3DRS_ZFUNC, 9},
-                          {D3DRS_ZENABLE, 3},   {D3DRS_SHADEMODE, 3},
-                          {D3DRS_LIGHTING, 2},  {D3DRENDERSTATETYPE(0), 0},
+  const Case refused[] = {{D3DRS_FILLMODE, 0},
+                          {D3DRS_FILLMODE, 4},
+                          {D3DRS_CULLMODE, 0},
+                          {D3DRS_CULLMODE, 4},
+                          {D3DRS_ZFUNC, 0},
+                          {D3DRS_ZFUNC, 9},
+                          {D3DRS_ZENABLE, 3},
+                          {D3DRS_SHADEMODE, 3},
+                          {D3DRS_LIGHTING, 2},
+                          {D3DRENDERSTATETYPE(0), 0},
                           {D3DRENDERSTATETYPE(174), 0}};
   for (const Case& c : refused) {
     DWORD before = 0;

@@ -64,8 +64,8 @@ TEST_F(MultisampleTest, EverySampleCountSmoothsASlantedEdge) {
   for (int samples = 2; samples <= 16; ++samples) {
     CreateMultisampledDevice(samples);
     Draw(D3DPT_TRIANGLELIST, 1,
-         std::vector<ScreenVertex>{{-1, 0, 0.5f, 1, kWhite}, {8, 0, 0.5f, 1, kWhite},
-                                   {-1, 7, 0.5f, 1, kWhite}});
+         std::vector<ScreenVertex>{
+             {-1, 0, 0.5f, 1, kWhite}, {8, 0, 0.5f, 1, kWhite}, {-1, 7, 0.5f, 1, kWhite}});
     const std::vector<uint32_t> row = PresentedRow(3);
     EXPECT_EQ(row[0], 255u) << samples << " samples";
     EXPECT_EQ(row[7], 0u) << samples << " samples";

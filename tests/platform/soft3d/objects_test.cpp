@@ -256,9 +256,12 @@ TEST_F(ObjectsTest, SurfaceLocksStayInsideTheSurface) {
     HRESULT expected;
   };
   const Case cases[] = {
-      {{0, 0, 4, 4}, D3D_OK},          {{1, 2, 3, 3}, D3D_OK},
-      {{-1, 0, 2, 2}, D3DERR_INVALIDCALL}, {{0, 0, 5, 2}, D3DERR_INVALIDCALL},
-      {{0, 0, 2, 5}, D3DERR_INVALIDCALL},  {{2, 2, 2, 3}, D3DERR_INVALIDCALL},
+      {{0, 0, 4, 4}, D3D_OK},
+      {{1, 2, 3, 3}, D3D_OK},
+      {{-1, 0, 2, 2}, D3DERR_INVALIDCALL},
+      {{0, 0, 5, 2}, D3DERR_INVALIDCALL},
+      {{0, 0, 2, 5}, D3DERR_INVALIDCALL},
+      {{2, 2, 2, 3}, D3DERR_INVALIDCALL},
       {{3, 1, 1, 2}, D3DERR_INVALIDCALL},
   };
   D3DLOCKED_RECT whole;
@@ -270,8 +273,8 @@ TEST_F(ObjectsTest, SurfaceLocksStayInsideTheSurface) {
         << c.rect.left << ", " << c.rect.top << ", " << c.rect.right << ", " << c.rect.bottom;
     if (SUCCEEDED(c.expected)) {
       EXPECT_EQ(locked.Pitch, whole.Pitch);
-      EXPECT_EQ(locked.pBits, static_cast<uint8_t*>(whole.pBits) + c.rect.top * whole.Pitch +
-                                  c.rect.left * 4);
+      EXPECT_EQ(locked.pBits,
+                static_cast<uint8_t*>(whole.pBits) + c.rect.top * whole.Pitch + c.rect.left * 4);
       surface->UnlockRect();
     }
   }

@@ -54,8 +54,7 @@ TEST_F(PresentTest, PresentShowsTheBackBufferInTheDeviceWindow) {
 // A clear reaches every pixel, however the draws after it fall across the target.
 TEST_F(PresentTest, ClearedPixelsAroundADrawKeepTheClearColour) {
   CreateDrawingDevice(40, 3);
-  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x112233, 1, 0),
-            D3D_OK);
+  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x112233, 1, 0), D3D_OK);
   Draw(D3DPT_LINELIST, 1,
        std::vector<ScreenVertex>{{30, 1, 0.5f, 1, kWhite}, {35, 1, 0.5f, 1, kWhite}});
   std::vector<uint32_t> expected(40 * 3, 0x112233);

@@ -49,12 +49,18 @@ TEST_F(RasterizerTest, PointsCoverThePixelTheirSquareCovers) {
       {2, 3, at23},
       // A square's left and top edges are its own: a centre on them belongs to it.
       {2.5f, 3.5f, at23},
-      {2.51f, 3.5f, {"........", "........", "........", "...#....", "........", "........",
-                     "........", "........"}},
-      {2.5f, 3.51f, {"........", "........", "........", "........", "..#.....", "........",
-                     "........", "........"}},
-      {7.49f, 0, {".......#", "........", "........", "........", "........", "........",
-                  "........", "........"}},
+      {2.51f,
+       3.5f,
+       {"........", "........", "........", "...#....", "........", "........", "........",
+        "........"}},
+      {2.5f,
+       3.51f,
+       {"........", "........", "........", "........", "..#.....", "........", "........",
+        "........"}},
+      {7.49f,
+       0,
+       {".......#", "........", "........", "........", "........", "........", "........",
+        "........"}},
       // Past the right and bottom edges nothing is covered, and nothing wraps round.
       {8, 0, empty},
       {-0.51f, 2, empty},
@@ -73,23 +79,35 @@ TEST_F(RasterizerTest, LinesStepAlongTheirMajorAxisToTheLastPixel) {
     Picture expected;
   };
   const Case cases[] = {
-      {"horizontal", At(1, 2), At(5, 2),
+      {"horizontal",
+       At(1, 2),
+       At(5, 2),
        {"........", "........", ".#####..", "........", "........", "........", "........",
         "........"}},
-      {"backwards", At(5, 2), At(1, 2),
+      {"backwards",
+       At(5, 2),
+       At(1, 2),
        {"........", "........", ".#####..", "........", "........", "........", "........",
         "........"}},
-      {"vertical", At(3, 1), At(3, 6),
+      {"vertical",
+       At(3, 1),
+       At(3, 6),
        {"........", "...#....", "...#....", "...#....", "...#....", "...#....", "...#....",
         "........"}},
-      {"diagonal", At(0, 0), At(4, 4),
+      {"diagonal",
+       At(0, 0),
+       At(4, 4),
        {"#.......", ".#......", "..#.....", "...#....", "....#...", "........", "........",
         "........"}},
       // One pixel a column, in the row nearest the line.
-      {"shallow", At(0, 0), At(6, 2),
+      {"shallow",
+       At(0, 0),
+       At(6, 2),
        {"##......", "..###...", ".....##.", "........", "........", "........", "........",
         "........"}},
-      {"steep", At(1, 7), At(3, 1),
+      {"steep",
+       At(1, 7),
+       At(3, 1),
        {"........", "...#....", "...#....", "..#.....", "..#.....", "..#.....", ".#......",
         ".#......"}},
   };
@@ -114,12 +132,15 @@ TEST_F(RasterizerTest, FillModesDrawTheWholeTriangleItsEdgesOrItsCorners) {
     Picture expected;
   };
   const Case cases[] = {
-      {D3DFILL_SOLID, {"........", ".#####..", ".####...", ".###....", ".##.....", ".#......",
-                       "........", "........"}},
-      {D3DFILL_WIREFRAME, {"........", ".######.", ".#...#..", ".#..#...", ".#.#....",
-                           ".##.....", ".#......", "........"}},
-      {D3DFILL_POINT, {"........", ".#....#.", "........", "........", "........", "........",
-                       ".#......", "........"}},
+      {D3DFILL_SOLID,
+       {"........", ".#####..", ".####...", ".###....", ".##.....", ".#......", "........",
+        "........"}},
+      {D3DFILL_WIREFRAME,
+       {"........", ".######.", ".#...#..", ".#..#...", ".#.#....", ".##.....", ".#......",
+        "........"}},
+      {D3DFILL_POINT,
+       {"........", ".#....#.", "........", "........", "........", "........", ".#......",
+        "........"}},
   };
   for (const Case& c : cases) {
     ClearBlack();
@@ -137,9 +158,8 @@ TEST_F(RasterizerTest, CullingDropsTrianglesOfTheCulledWinding) {
     D3DCULL mode;
     bool clockwiseDrawn, counterClockwiseDrawn;
   };
-  const Case cases[] = {{D3DCULL_NONE, true, true},
-                        {D3DCULL_CW, false, true},
-                        {D3DCULL_CCW, true, false}};
+  const Case cases[] = {
+      {D3DCULL_NONE, true, true}, {D3DCULL_CW, false, true}, {D3DCULL_CCW, true, false}};
   for (const Case& c : cases) {
     device_->SetRenderState(D3DRS_CULLMODE, c.mode);
     for (const bool clockwiseWinding : {true, false}) {

@@ -80,8 +80,8 @@ TEST_F(TransformTest, CanvasProjectionPutsTheCanvasOriginAtTheBottomLeft) {
 TEST_F(TransformTest, WorldViewAndProjectionApplyInThatOrder) {
   CreateDrawingDevice(8, 8);
   D3DMATRIX world = Identity(), view = Identity(), projection = Identity();
-  world._41 = 0.25f;  // move right by a quarter of the half-width
-  view._11 = 2;       // then double x
+  world._41 = 0.25f;    // move right by a quarter of the half-width
+  view._11 = 2;         // then double x
   projection._22 = -1;  // then turn y over
   device_->SetTransform(D3DTS_WORLD, &world);
   device_->SetTransform(D3DTS_VIEW, &view);
