@@ -42,6 +42,9 @@ const char kWindowed[] = "width = 800\nheight = 600\nfullscreen = no\n";
 // black when only outlines are drawn.
 constexpr int kTriangleX = kClientX + 500, kTriangleY = kClientY + kClientHeight - 483;
 
+// What the program returns when its display could not be built.
+constexpr int kExitAfterFailedStart = 1;
+
 // Two pictures agree on a pixel when no channel differs by more than this: the two
 // devices may round an interpolated colour differently, never draw another one.
 constexpr int kChannelTolerance = 8;
@@ -149,6 +152,21 @@ class Wine : public ::testing::Test {
     return probe_.ReadPixels(x, y, 1, 1, &pixel) ? pixel[0] : 0;
   }
 
+  // Waits for the dialog titled `title` and answers it with `key` as a person would:
+  // pressed again while the dialog is still there, since a key that comes before the
+  // dialog takes keys is lost.
+  bool AnswerDialog(const std::string& title, const std::string& key) const {
+    SeenWindow dialog;
+    return Eventually([&] { return probe_.FindNested(title, &dialog); }) &&
+           PollUntil(
+               [&] {
+                 if (!probe_.FindNested(title, &dialog)) return true;
+                 Xdotool("key " + key);
+                 return false;
+               },
+               seconds(10), milliseconds(200));
+  }
+
   // The client area as the screen shows it, once the program's window shows a frame.
   bool ReadClientArea(std::vector<uint32_t>* pixels) const {
     SeenWindow window;
@@ -201,19 +219,7 @@ TEST_F(Wine, WithoutSettingsWinesDialogAsksAndNoGivesAWindow) {
   ChildProcess program = StartWindowsBuild();
   ASSERT_TRUE(program.Started());
 
-  // N is the No button's key. Pressed until the dialog goes: a key that comes
-  // before the dialog takes keys is lost.
-  SeenWindow dialog;
-  ASSERT_TRUE(Eventually([&] { return probe_.FindNested("Start FullScreen?", &dialog); }))
-      << "no question dialog appeared";
-  EXPECT_TRUE(PollUntil(
-      [&] {
-        if (!probe_.FindNested("Start FullScreen?", &dialog)) return true;
-        Xdotool("key n");
-        return false;
-      },
-      seconds(10), milliseconds(200)))
-      << "N does not answer the dialog";
+  ASSERT_TRUE(AnswerDialog("Start FullScreen?", "n")) << "the question was not asked and answered";
 
   SeenWindow window;
   ASSERT_TRUE(Eventually([&] { return WindowedProgramWindow(&window); }))
@@ -221,6 +227,24 @@ TEST_F(Wine, WithoutSettingsWinesDialogAsksAndNoGivesAWindow) {
 
   EXPECT_TRUE(HoldKeyUntil("Escape", [&] { return program.Ended(); })) << "Esc does not quit";
   EXPECT_EQ(program.ExitCode(), 0);
+}
+
+TEST_F(Wine, WithoutDirect3D8TheProgramSaysSoAndMakesNoWindow) {
+  TempFolder folder;
+  WriteSettings(kWindowed);
+  // Wine's own switch for a DLL that is not there: d3d8.dll cannot be loaded.
+  std::vector<std::string> environment = kWineEnvironment;
+  environment.push_back("WINEDLLOVERRIDES=d3d8=d");
+  ChildProcess program({"wine", kWindowsProgram}, environment);
+  ASSERT_TRUE(program.Started());
+
+  SeenWindow box;
+  ASSERT_TRUE(Eventually([&] { return probe_.FindNested("Error", &box); }))
+      << "no message box appeared";
+  SeenWindow window;
+  EXPECT_FALSE(probe_.FindNested("Quorvane", &window)) << "a window was made without Direct3D";
+  ASSERT_TRUE(AnswerDialog("Error", "Return"));
+  EXPECT_EQ(program.ExitCode(), kExitAfterFailedStart);
 }
 
 TEST_F(Wine, TheWindowsBuildShowsTheSdlBuildsPicture) {
