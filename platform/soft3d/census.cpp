@@ -1,0 +1,63 @@
+#include "platform/soft3d/census.h"
+
+#include <array>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "platform/testing.h"
+
+namespace soft3d {
+namespace {
+
+std::array<int, 4> g_live{};
+
+struct PresentedFrame {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::unique_ptr<uint32_t[]> pixels;
+};
+PresentedFrame g_presented;
+uint64_t g_presentCount = 0;
+
+}  // namespace
+
+void CountCreated(Kind kind) { ++g_live[size_t(kind)]; }
+void CountDestroyed(Kind kind) { --g_live[size_t(kind)]; }
+
+void RecordPresented(const uint32_t* pixels, uint32_t width, uint32_t height, uint32_t pitch) {
+  ++g_presentCount;
+  if (width != g_presented.width || height != g_presented.height) {
+    g_presented.pixels.reset(new (std::nothrow) uint32_t[size_t(width) * height]);
+    // Without memory the seam has nothing to show; the presentation itself went on.
+    g_presented.width = g_presented.pixels ? width : 0;
+    g_presented.height = g_presented.pixels ? height : 0;
+  }
+  for (uint32_t y = 0; y < g_presented.height; ++y) {
+    std::memcpy(&g_presented.pixels[size_t(y) * width], pixels + size_t(y) * pitch,
+                width * sizeof(uint32_t));
+  }
+}
+
+}  // namespace soft3d
+
+namespace seams {
+
+int LiveDirect3DObjects() { return soft3d::g_live[size_t(soft3d::Kind::Direct3D)]; }
+int LiveDevices() { return soft3d::g_live[size_t(soft3d::Kind::Device)]; }
+int LiveVertexBuffers() { return soft3d::g_live[size_t(soft3d::Kind::VertexBuffer)]; }
+// The surfaces the application made; a device's own back buffers live and die with it.
+int LiveSurfaces() { return soft3d::g_live[size_t(soft3d::Kind::ImageSurface)]; }
+
+bool LastPresentedFrame(Frame* frame) {
+  if (!soft3d::g_presented.pixels) return false;
+  frame->width = soft3d::g_presented.width;
+  frame->height = soft3d::g_presented.height;
+  const uint32_t* pixels = soft3d::g_presented.pixels.get();
+  frame->pixels.assign(pixels, pixels + size_t(frame->width) * frame->height);
+  return true;
+}
+
+uint64_t PresentCount() { return soft3d::g_presentCount; }
+
+}  // namespace seams

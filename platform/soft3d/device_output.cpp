@@ -1,0 +1,115 @@
+// What leaves the device: clearing its buffers, presenting the back buffer to the
+// screen, the display mode and the front buffer.
+#include <algorithm>
+
+#include "platform/sdl/screen.h"
+#include "platform/seams_internal.h"
+#include "platform/soft3d/census.h"
+#include "platform/soft3d/device.h"
+#include "platform/soft3d/formats.h"
+#include "platform/soft3d/multisample.h"
+#include "platform/soft3d/surface.h"
+
+namespace soft3d {
+namespace {
+
+// Copies 0x00RRGGBB rows into an A8R8G8B8 surface, opaque.
+void CopyOpaque(const uint32_t* pixels, Surface& surface) {
+  PixelBuffer& target = surface.Pixels();
+  for (uint32_t y = 0; y < target.Height(); ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(target.Row(0, y));
+    const uint32_t* source = pixels + size_t(y) * target.Width();
+    for (uint32_t x = 0; x < target.Width(); ++x) row[x] = 0xff000000 | source[x];
+  }
+}
+
+}  // namespace
+
+HRESULT Device::Clear(DWORD count, CONST D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
+                      DWORD /*stencil*/) {
+  constexpr DWORD kKnownFlags = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;
+  const bool hasDepth = setup_.depthFormat != D3DFMT_UNKNOWN;
+  if (flags == 0 || (flags & ~kKnownFlags) || (count > 0 && !rects) ||
+      ((flags & D3DCLEAR_ZBUFFER) && !hasDepth) ||
+      ((flags & D3DCLEAR_STENCIL) && !HasStencil(setup_.depthFormat)) || !(z >= 0 && z <= 1) ||
+      Target().IsLocked()) {
+    return D3DERR_INVALIDCALL;
+  }
+  const uint32_t colour = PackColour(setup_.format, color);
+  const uint32_t depth = hasDepth ? DepthLevel(setup_.depthFormat, z) : 0;
+  const D3DRECT whole{0, 0, LONG(setup_.width), LONG(setup_.height)};
+  for (DWORD i = 0; i < std::max<DWORD>(count, 1); ++i) {
+    const D3DRECT& rect = count ? rects[i] : whole;
+    const uint32_t left = uint32_t(std::clamp<LONG>(rect.x1, 0, whole.x2));
+    const uint32_t top = uint32_t(std::clamp<LONG>(rect.y1, 0, whole.y2));
+    const uint32_t right = uint32_t(std::clamp<LONG>(rect.x2, 0, whole.x2));
+    const uint32_t bottom = uint32_t(std::clamp<LONG>(rect.y2, 0, whole.y2));
+    if (flags & D3DCLEAR_TARGET) Target().Pixels().Fill(colour, left, top, right, bottom);
+    // The device keeps no stencil values: nothing tests them.
+    if (flags & D3DCLEAR_ZBUFFER) depth_.Fill(depth, left, top, right, bottom);
+  }
+  return D3D_OK;
+}
+
+HRESULT Device::Present(CONST RECT* sourceRect, CONST RECT* destRect, HWND destWindowOverride,
+                        CONST RGNDATA* /*dirtyRegion*/) {
+  // Direct3D takes rectangles only from copying swap chains; this device presents
+  // the whole back buffer to the whole client area in every swap chain.
+  if (sourceRect || destRect || Target().IsLocked()) return D3DERR_INVALIDCALL;
+  // Full screen shows on the device's own window.
+  const HWND window = destWindowOverride && setup_.windowed ? destWindowOverride : setup_.window;
+  Resolve(Target().Pixels(), front_.get());
+  if (setup_.waitForRetrace) screen::WaitForRetrace();
+  const screen::Picture picture{front_.get(), setup_.width, setup_.height, setup_.width};
+  if (!screen::Show(window, picture)) return D3DERR_INVALIDCALL;
+  RecordPresented(front_.get(), setup_.width, setup_.height, setup_.width);
+  // Flipping passes each back buffer on to the place of the one before it.
+  if (setup_.swapEffect == D3DSWAPEFFECT_FLIP) {
+    std::rotate(backBuffers_, backBuffers_ + 1, backBuffers_ + setup_.backBufferCount);
+  }
+  return D3D_OK;
+}
+
+HRESULT Device::GetDisplayMode(D3DDISPLAYMODE* mode) {
+  if (seams::ShouldFail(seams::Call::GetDisplayMode)) return D3DERR_INVALIDCALL;
+  if (!mode) return D3DERR_INVALIDCALL;
+  return CurrentMode(mode);
+}
+
+HRESULT Device::CurrentMode(D3DDISPLAYMODE* mode) const {
+  if (!setup_.windowed) {
+    *mode = setup_.fullScreenMode;
+    return D3D_OK;
+  }
+  screen::Mode desktop;
+  if (!screen::DesktopMode(&desktop)) return D3DERR_NOTAVAILABLE;
+  *mode = {desktop.width, desktop.height, desktop.refreshRate, FromScreenFormat(desktop.format)};
+  return D3D_OK;
+}
+
+HRESULT Device::GetFrontBuffer(IDirect3DSurface8* destSurface) {
+  if (seams::ShouldFail(seams::Call::GetFrontBuffer)) return D3DERR_INVALIDCALL;
+  if (!destSurface) return D3DERR_INVALIDCALL;
+  // Every surface is one of ours.
+  Surface& surface = *static_cast<Surface*>(destSurface);
+  D3DDISPLAYMODE mode;
+  const HRESULT result = CurrentMode(&mode);
+  if (FAILED(result)) return result;
+  const PixelBuffer& pixels = surface.Pixels();
+  if (pixels.Format() != D3DFMT_A8R8G8B8 || pixels.Width() != mode.Width ||
+      pixels.Height() != mode.Height || surface.IsLocked()) {
+    return D3DERR_INVALIDCALL;
+  }
+  // In full screen the front buffer is the last presented frame, of the mode's size.
+  if (!setup_.windowed) {
+    CopyOpaque(front_.get(), surface);
+    return D3D_OK;
+  }
+  uint32_t width = 0, height = 0;
+  if (!screen::ReadScreen(&screenPixels_, &width, &height)) return D3DERR_NOTAVAILABLE;
+  if (width != mode.Width || height != mode.Height) return D3DERR_NOTAVAILABLE;
+  CopyOpaque(screenPixels_.data(), surface);
+  return D3D_OK;
+}
+
+}  // namespace soft3d

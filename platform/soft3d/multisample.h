@@ -1,0 +1,24 @@
+// Multisampling: where in a pixel each of its samples lies, and resolving the
+// samples into the picture that is shown.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/soft3d/pixel_buffer.h"
+
+namespace soft3d {
+
+// An offset from the pixel centre in 1/256ths of a pixel.
+struct SampleOffset {
+  int32_t x, y;
+};
+
+// Sample `index` of `count`: Direct3D's standard patterns for 2 and 4 samples (4 on a
+// rotated grid), and for other counts a Hammersley set, which spreads them evenly
+// over the pixel with each in a column of its own.
+SampleOffset SamplePosition(uint32_t count, uint32_t index);
+
+// Averages each pixel's samples into 0x00RRGGBB, `buffer.Width()` pixels a row.
+void Resolve(PixelBuffer& buffer, uint32_t* picture);
+
+}  // namespace soft3d

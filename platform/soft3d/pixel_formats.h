@@ -1,0 +1,95 @@
+// The colour formats as types, so that the loops that write and read pixels are
+// compiled once for each layout. Channels are 8-bit values; formats with fewer
+// bits keep the high ones, and reading widens them back by repeating their bits.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/d3d8.h"
+
+namespace soft3d {
+
+struct Rgb {
+  uint32_t r, g, b, a;
+};
+
+struct FormatR5G6B5 {
+  using Pixel = uint16_t;
+  static constexpr bool kHasAlpha = false;
+  static Pixel Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t) {
+    return Pixel((r >> 3) << 11 | (g >> 2) << 5 | b >> 3);
+  }
+  static Rgb Unpack(Pixel p) {
+    const uint32_t r = p >> 11, g = (p >> 5) & 0x3f, b = p & 0x1f;
+    return {r << 3 | r >> 2, g << 2 | g >> 4, b << 3 | b >> 2, 0xff};
+  }
+};
+
+struct FormatX1R5G5B5 {
+  using Pixel = uint16_t;
+  static constexpr bool kHasAlpha = false;
+  static Pixel Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t) {
+    return Pixel((r >> 3) << 10 | (g >> 3) << 5 | b >> 3);
+  }
+  static Rgb Unpack(Pixel p) {
+    const uint32_t r = (p >> 10) & 0x1f, g = (p >> 5) & 0x1f, b = p & 0x1f;
+    return {r << 3 | r >> 2, g << 3 | g >> 2, b << 3 | b >> 2, 0xff};
+  }
+};
+
+struct FormatR8G8B8 {
+  // Three bytes in memory: blue, green, red.
+  struct Pixel {
+    uint8_t b, g, r;
+  };
+  static constexpr bool kHasAlpha = false;
+  static Pixel Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t) {
+    return {uint8_t(b), uint8_t(g), uint8_t(r)};
+  }
+  static Rgb Unpack(Pixel p) { return {p.r, p.g, p.b, 0xff}; }
+};
+
+struct FormatX8R8G8B8 {
+  using Pixel = uint32_t;
+  static constexpr bool kHasAlpha = false;
+  static Pixel Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t) { return r << 16 | g << 8 | b; }
+  static Rgb Unpack(Pixel p) { return {(p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff, 0xff}; }
+};
+
+struct FormatA8R8G8B8 {
+  using Pixel = uint32_t;
+  static constexpr bool kHasAlpha = true;
+  static Pixel Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+    return a << 24 | r << 16 | g << 8 | b;
+  }
+  static Rgb Unpack(Pixel p) { return {(p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff, p >> 24}; }
+};
+
+static_assert(sizeof(FormatR8G8B8::Pixel) == 3, "R8G8B8 pixels are three bytes");
+
+// Calls visit with a value of the type of `format`; false for a format that is not
+// a colour format.
+template <class Visitor>
+bool VisitColourFormat(D3DFORMAT format, Visitor&& visit) {
+  switch (format) {
+    case D3DFMT_R5G6B5:
+      visit(FormatR5G6B5{});
+      return true;
+    case D3DFMT_X1R5G5B5:
+      visit(FormatX1R5G5B5{});
+      return true;
+    case D3DFMT_R8G8B8:
+      visit(FormatR8G8B8{});
+      return true;
+    case D3DFMT_X8R8G8B8:
+      visit(FormatX8R8G8B8{});
+      return true;
+    case D3DFMT_A8R8G8B8:
+      visit(FormatA8R8G8B8{});
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace soft3d

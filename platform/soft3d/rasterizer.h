@@ -1,0 +1,76 @@
+// Rasterization by Direct3D's rules: pixel centres at integer coordinates; a
+// triangle covers the pixels whose centres lie inside it, with the top-left
+// convention for centres on its edges; a point covers what a one-pixel square around
+// it covers by the same rule; a line is one pixel wide and takes one pixel at each
+// step along its major axis, the last one only when asked. Positions are snapped to
+// 1/256 of a pixel first, so coverage is decided exactly. With several samples a
+// pixel, each sample plane is drawn with its own sample position.
+#pragma once
+
+#include "platform/d3d8.h"
+#include "platform/soft3d/pixel_buffer.h"
+#include "platform/soft3d/span_writer.h"
+
+namespace soft3d {
+
+// A vertex on the render target: x and y in pixels, z the depth from 0 to 1, and
+// the colour's red, green, blue and alpha from 0 to 255.
+struct ScreenVertex {
+  float x, y, z;
+  float colour[4];
+};
+
+struct RasterSettings {
+  bool depthTest = false;  // needs a depth buffer
+  D3DCMPFUNC depthFunction = D3DCMP_LESSEQUAL;
+  bool depthWrite = true;
+  bool antialias = true;  // false: every sample is taken at the pixel centre
+  DWORD sampleMask = 0xffffffff;
+};
+
+class Rasterizer {
+ public:
+  // Draws into `colour` and, when given, tests and writes `depth`, which has the
+  // same size and samples.
+  Rasterizer(PixelBuffer& colour, PixelBuffer* depth, const RasterSettings& settings);
+
+  void Triangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c);
+  void Line(const ScreenVertex& from, const ScreenVertex& to, bool lastPixel);
+  void Point(const ScreenVertex& point);
+
+ private:
+  // Depth, then red, green, blue and alpha: the values every pixel is given.
+  static constexpr int kValues = 5;
+  struct Position {
+    int64_t x, y;  // in subpixels
+  };
+  // Values that vary linearly over the render target, in the span writer's fixed
+  // point: at + perX * x + perY * y at the sample of pixel (x, y).
+  struct Gradients {
+    double at[kValues], perX[kValues], perY[kValues];
+  };
+
+  template <class DrawSample>
+  void ForEachSample(DrawSample&& drawSample);
+  void FillTriangle(const Position* corners, const Gradients& gradients);
+  void DrawLine(Position from, Position to, const double* a, const double* b, bool lastPixel);
+  // The vertex's values in the span writer's fixed point.
+  void ToFixed(const ScreenVertex& vertex, double* values) const;
+  // Writes pixels x to x + count - 1 of row y, `first` at the first and `steps` more
+  // at each next, kept within the values' range.
+  void Emit(int64_t x, int64_t y, uint32_t count, const double* first, const int64_t* steps);
+  // The same for values already in range.
+  void Write(int64_t x, int64_t y, uint32_t count, const int64_t* value, const int64_t* step);
+
+  PixelBuffer& colour_;
+  PixelBuffer* depth_;
+  uint32_t sample_ = 0;  // the sample plane being drawn
+  SpanWriter writer_;
+  SpanTarget target_;
+  bool antialias_;
+  DWORD sampleMask_;
+  double depthScale_ = 0;
+  double depthHalf_ = 0;
+};
+
+}  // namespace soft3d

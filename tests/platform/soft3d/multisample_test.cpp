@@ -1,0 +1,92 @@
+// Several samples a pixel, resolved on Present, smooth the edges of primitives.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/platform/soft3d/device_fixture.h"
+
+namespace {
+
+class MultisampleTest : public DeviceTest {
+ protected:
+  void CreateMultisampledDevice(int samples) {
+    D3DPRESENT_PARAMETERS parameters = WindowedParameters(window_, 8, 8);
+    parameters.MultiSampleType = D3DMULTISAMPLE_TYPE(samples);
+    CreateDevice(parameters);
+    device_->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    ClearBlack();
+  }
+
+  // The red channel of the presented row `y`.
+  std::vector<uint32_t> PresentedRow(UINT y) {
+    EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    seams::Frame frame;
+    EXPECT_TRUE(seams::LastPresentedFrame(&frame));
+    std::vector<uint32_t> row;
+    for (UINT x = 0; x < frame.width; ++x) row.push_back(frame.At(x, y) >> 16);
+    return row;
+  }
+
+  // White everywhere left of x = 2.25.
+  void DrawLeftOfAnEdge() {
+    Draw(D3DPT_TRIANGLESTRIP, 2,
+         std::vector<ScreenVertex>{{-1, -1, 0.5f, 1, kWhite},
+                                   {2.25f, -1, 0.5f, 1, kWhite},
+                                   {-1, 9, 0.5f, 1, kWhite},
+                                   {2.25f, 9, 0.5f, 1, kWhite}});
+  }
+};
+
+// The four samples sit 1/8 and 3/8 of a pixel either side of the centre, so pixel 2
+// has three of them left of the edge.
+TEST_F(MultisampleTest, FourSamplesSmoothAnEdge) {
+  CreateMultisampledDevice(4);
+  DrawLeftOfAnEdge();
+  EXPECT_EQ(PresentedRow(4), (std::vector<uint32_t>{255, 255, 191, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(MultisampleTest, WithoutAntialiasingEverySampleIsTheCentre) {
+  CreateMultisampledDevice(4);
+  device_->SetRenderState(D3DRS_MULTISAMPLEANTIALIAS, FALSE);
+  DrawLeftOfAnEdge();
+  EXPECT_EQ(PresentedRow(4), (std::vector<uint32_t>{255, 255, 255, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(MultisampleTest, TheMaskKeepsDrawingOffSamples) {
+  CreateMultisampledDevice(4);
+  device_->SetRenderState(D3DRS_MULTISAMPLEMASK, 0x1);
+  DrawLeftOfAnEdge();
+  EXPECT_EQ(PresentedRow(4)[0], 64u);
+}
+
+TEST_F(MultisampleTest, EverySampleCountSmoothsASlantedEdge) {
+  for (int samples = 2; samples <= 16; ++samples) {
+    CreateMultisampledDevice(samples);
+    Draw(D3DPT_TRIANGLELIST, 1,
+         std::vector<ScreenVertex>{
+             {-1, 0, 0.5f, 1, kWhite}, {8, 0, 0.5f, 1, kWhite}, {-1, 7, 0.5f, 1, kWhite}});
+    const std::vector<uint32_t> row = PresentedRow(3);
+    EXPECT_EQ(row[0], 255u) << samples << " samples";
+    EXPECT_EQ(row[7], 0u) << samples << " samples";
+    bool partial = false;
+    for (const uint32_t red : row) partial = partial || (red > 0 && red < 255);
+    EXPECT_TRUE(partial) << samples << " samples";
+    device_->Release();
+    device_ = nullptr;
+  }
+}
+
+TEST_F(MultisampleTest, MultisampledBackBuffersCannotBeLocked) {
+  CreateMultisampledDevice(2);
+  IDirect3DSurface8* surface = nullptr;
+  ASSERT_EQ(device_->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &surface), D3D_OK);
+  D3DSURFACE_DESC desc;
+  surface->GetDesc(&desc);
+  EXPECT_EQ(desc.MultiSampleType, D3DMULTISAMPLE_2_SAMPLES);
+  D3DLOCKED_RECT locked;
+  EXPECT_EQ(surface->LockRect(&locked, nullptr, 0), D3DERR_INVALIDCALL);
+  surface->Release();
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// Present, the display mode and the front buffer, in a window and in full screen.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/platform/soft3d/device_fixture.h"
+
+namespace {
+
+class PresentTest : public DeviceTest {
+ protected:
+  HRESULT Present() { return device_->Present(nullptr, nullptr, nullptr, nullptr); }
+  HRESULT FrontBufferInto(UINT width, UINT height, D3DFORMAT format,
+                          std::vector<uint32_t>* pixels = nullptr) {
+    IDirect3DSurface8* surface = nullptr;
+    EXPECT_EQ(device_->CreateImageSurface(width, height, format, &surface), D3D_OK);
+    const HRESULT result = device_->GetFrontBuffer(surface);
+    D3DLOCKED_RECT locked;
+    if (pixels && SUCCEEDED(result) && surface->LockRect(&locked, nullptr, D3DLOCK_READONLY) == 0) {
+      const auto* bits = static_cast<const uint32_t*>(locked.pBits);
+      pixels->assign(bits, bits + size_t(width) * height);
+      surface->UnlockRect();
+    }
+    surface->Release();
+    return result;
+  }
+};
+
+TEST_F(PresentTest, PresentShowsTheBackBufferInTheDeviceWindow) {
+  CreateDrawingDevice(4, 2);
+  const uint64_t presentedBefore = seams::PresentCount();
+  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff336699, 1, 0), D3D_OK);
+  ASSERT_EQ(Present(), D3D_OK);
+  ASSERT_EQ(fake_screen::Shown().size(), 1u);
+  const fake_screen::ShownPicture& shown = fake_screen::Shown()[0];
+  EXPECT_EQ(shown.window, window_);
+  EXPECT_EQ(shown.width, 4u);
+  EXPECT_EQ(shown.height, 2u);
+  EXPECT_EQ(shown.pixels, std::vector<uint32_t>(8, 0x336699));
+  EXPECT_EQ(shown.retraceWaitsBefore, 0);
+
+  EXPECT_EQ(seams::PresentCount(), presentedBefore + 1);
+  seams::Frame frame;
+  ASSERT_TRUE(seams::LastPresentedFrame(&frame));
+  EXPECT_EQ(frame.width, 4u);
+  EXPECT_EQ(frame.pixels, shown.pixels);
+
+  // Another window can take a windowed device's picture.
+  const HWND other = fake_screen::AddWindow(10, 10);
+  ASSERT_EQ(device_->Present(nullptr, nullptr, other, nullptr), D3D_OK);
+  EXPECT_EQ(fake_screen::Shown().back().window, other);
+}
+
+// A clear reaches every pixel, however the draws after it fall across the target.
+TEST_F(PresentTest, ClearedPixelsAroundADrawKeepTheClearColour) {
+  CreateDrawingDevice(40, 3);
+  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x112233, 1, 0), D3D_OK);
+  Draw(D3DPT_LINELIST, 1,
+       std::vector<ScreenVertex>{{30, 1, 0.5f, 1, kWhite}, {35, 1, 0.5f, 1, kWhite}});
+  std::vector<uint32_t> expected(40 * 3, 0x112233);
+  for (int x = 30; x <= 35; ++x) expected[40 + x] = 0xffffff;
+  ASSERT_EQ(Present(), D3D_OK);
+  seams::Frame frame;
+  ASSERT_TRUE(seams::LastPresentedFrame(&frame));
+  EXPECT_EQ(frame.pixels, expected);
+  EXPECT_EQ(BackBuffer().pixels, expected);
+}
+
+TEST_F(PresentTest, PresentRefusesRectanglesAndLockedBackBuffers) {
+  CreateDrawingDevice(4, 2);
+  const RECT rect{0, 0, 2, 2};
+  EXPECT_EQ(device_->Present(&rect, nullptr, nullptr, nullptr), D3DERR_INVALIDCALL);
+  EXPECT_EQ(device_->Present(nullptr, &rect, nullptr, nullptr), D3DERR_INVALIDCALL);
+  IDirect3DSurface8* backBuffer = nullptr;
+  device_->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
+  D3DLOCKED_RECT locked;
+  ASSERT_EQ(backBuffer->LockRect(&locked, nullptr, 0), D3D_OK);
+  EXPECT_EQ(Present(), D3DERR_INVALIDCALL);
+  backBuffer->UnlockRect();
+  backBuffer->Release();
+  EXPECT_TRUE(fake_screen::Shown().empty());
+}
+
+TEST_F(PresentTest, OnlyIntervalOneWaitsForTheRetrace) {
+  struct Case {
+    UINT interval;
+    int waits;
+  };
+  const Case cases[] = {{D3DPRESENT_INTERVAL_ONE, 1},
+                        {D3DPRESENT_INTERVAL_IMMEDIATE, 0},
+                        {D3DPRESENT_INTERVAL_DEFAULT, 0}};
+  for (const Case& c : cases) {
+    fake_screen::Reset();
+    window_ = fake_screen::AddWindow(640, 480);
+    D3DPRESENT_PARAMETERS parameters = FullScreenParameters(window_, 640, 480);
+    parameters.FullScreen_PresentationInterval = c.interval;
+    CreateDevice(parameters);
+    ASSERT_EQ(Present(), D3D_OK);
+    ASSERT_EQ(fake_screen::Shown().size(), 1u);
+    EXPECT_EQ(fake_screen::Shown()[0].retraceWaitsBefore, c.waits) << "interval " << c.interval;
+    device_->Release();
+    device_ = nullptr;
+  }
+}
+
+TEST_F(PresentTest, FlippingPassesTheBackBuffersOn) {
+  D3DPRESENT_PARAMETERS parameters = WindowedParameters(window_, 4, 4);
+  parameters.SwapEffect = D3DSWAPEFFECT_FLIP;
+  parameters.BackBufferCount = 2;
+  CreateDevice(parameters);
+  IDirect3DSurface8 *first = nullptr, *second = nullptr, *next = nullptr;
+  device_->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &first);
+  device_->GetBackBuffer(1, D3DBACKBUFFER_TYPE_MONO, &second);
+  ASSERT_EQ(Present(), D3D_OK);
+  device_->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &next);
+  EXPECT_EQ(next, second);
+  EXPECT_NE(first, second);
+  for (IDirect3DSurface8* surface : {first, second, next}) surface->Release();
+}
+
+TEST_F(PresentTest, TheDisplayModeIsTheDesktopsOrTheFullScreenOne) {
+  CreateDevice(WindowedParameters(window_, 0, 0));
+  D3DDISPLAYMODE mode;
+  ASSERT_EQ(device_->GetDisplayMode(&mode), D3D_OK);
+  EXPECT_EQ(mode.Width, 1024u);
+  EXPECT_EQ(mode.Height, 768u);
+  EXPECT_EQ(mode.RefreshRate, 60u);
+  EXPECT_EQ(mode.Format, D3DFMT_X8R8G8B8);
+  EXPECT_EQ(device_->GetDisplayMode(nullptr), D3DERR_INVALIDCALL);
+  device_->Release();
+
+  struct Case {
+    D3DFORMAT backBuffer, display;
+  };
+  const Case cases[] = {{D3DFMT_R5G6B5, D3DFMT_R5G6B5}, {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8}};
+  for (const Case& c : cases) {
+    CreateDevice(FullScreenParameters(window_, 800, 600, c.backBuffer));
+    ASSERT_EQ(device_->GetDisplayMode(&mode), D3D_OK);
+    EXPECT_EQ(mode.Width, 800u);
+    EXPECT_EQ(mode.Height, 600u);
+    EXPECT_EQ(mode.RefreshRate, 60u);
+    EXPECT_EQ(mode.Format, c.display);
+    device_->Release();
+  }
+  device_ = nullptr;
+}
+
+// In a window the front buffer is the whole screen, as the screen reads it.
+TEST_F(PresentTest, AWindowsFrontBufferIsTheWholeScreen) {
+  CreateDrawingDevice(4, 4);
+  std::vector<uint32_t> screen(1024 * 768, 0x102030);
+  screen[1024 * 767 + 1023] = 0xabcdef;
+  fake_screen::SetScreenContents(screen);
+  std::vector<uint32_t> pixels;
+  ASSERT_EQ(FrontBufferInto(1024, 768, D3DFMT_A8R8G8B8, &pixels), D3D_OK);
+  EXPECT_EQ(pixels[0], 0xff102030u);
+  EXPECT_EQ(pixels.back(), 0xffabcdefu);
+  EXPECT_EQ(FrontBufferInto(4, 4, D3DFMT_A8R8G8B8), D3DERR_INVALIDCALL);
+  EXPECT_EQ(FrontBufferInto(1024, 768, D3DFMT_X8R8G8B8), D3DERR_INVALIDCALL);
+  EXPECT_EQ(device_->GetFrontBuffer(nullptr), D3DERR_INVALIDCALL);
+}
+
+// In full screen it is the last presented frame, black before the first.
+TEST_F(PresentTest, AFullScreenFrontBufferIsTheLastPresentedFrame) {
+  CreateDevice(FullScreenParameters(window_, 640, 480));
+  std::vector<uint32_t> pixels;
+  ASSERT_EQ(FrontBufferInto(640, 480, D3DFMT_A8R8G8B8, &pixels), D3D_OK);
+  EXPECT_EQ(pixels, std::vector<uint32_t>(640 * 480, 0xff000000));
+
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0x445566, 1, 0);
+  ASSERT_EQ(Present(), D3D_OK);
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0x778899, 1, 0);
+  ASSERT_EQ(FrontBufferInto(640, 480, D3DFMT_A8R8G8B8, &pixels), D3D_OK);
+  EXPECT_EQ(pixels, std::vector<uint32_t>(640 * 480, 0xff445566));
+  EXPECT_EQ(FrontBufferInto(1024, 768, D3DFMT_A8R8G8B8), D3DERR_INVALIDCALL);
+}
+
+}  // namespace
