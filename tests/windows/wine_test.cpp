@@ -38,16 +38,18 @@ const milliseconds kAskAgain = milliseconds(50);
 constexpr int kClientX = 20, kClientY = 30, kClientWidth = 800, kClientHeight = 600;
 const char kWindowed[] = "width = 800\nheight = 600\nfullscreen = no\n";
 
-// Inside the triangle list's first triangle (canvas 500, 483): coloured when solid,
-// black when only outlines are drawn.
+// Screen points of two canvas points: inside the triangle list's first triangle
+// (500, 483), coloured when solid and black when only outlines are drawn, and in the
+// empty middle (420, 300), always black once the program draws.
 constexpr int kTriangleX = kClientX + 500, kTriangleY = kClientY + kClientHeight - 483;
+constexpr int kEmptyX = kClientX + 420, kEmptyY = kClientY + kClientHeight - 300;
 
 // What the program returns when its display could not be built.
 constexpr int kExitAfterFailedStart = 1;
 
 // Two pictures agree on a pixel when no channel differs by more than this: the two
 // devices may round an interpolated colour differently, never draw another one.
-constexpr int kChannelTolerance = 8;
+constexpr int kChannelTolerance = 2;
 
 bool OnPath(const std::string& program) {
   return std::system(("command -v " + program + " >/dev/null").c_str()) == 0;
@@ -147,9 +149,13 @@ class Wine : public ::testing::Test {
            window->y + window->height >= kClientY + kClientHeight;
   }
 
-  uint32_t ScreenPixel(int x, int y) const {
-    std::vector<uint32_t> pixel;
-    return probe_.ReadPixels(x, y, 1, 1, &pixel) ? pixel[0] : 0;
+  // The client area shows a frame of the scene, solid or in outlines: not the desktop
+  // behind a window that has yet to draw, nor a window still black.
+  bool SceneShows(bool solid) const {
+    std::vector<uint32_t> triangle, empty;
+    return probe_.ReadPixels(kTriangleX, kTriangleY, 1, 1, &triangle) &&
+           probe_.ReadPixels(kEmptyX, kEmptyY, 1, 1, &empty) && empty[0] == 0 &&
+           (triangle[0] != 0) == solid;
   }
 
   // Waits for the dialog titled `title` and answers it with `key` as a person would:
@@ -171,7 +177,7 @@ class Wine : public ::testing::Test {
   bool ReadClientArea(std::vector<uint32_t>* pixels) const {
     SeenWindow window;
     return Eventually([&] { return WindowedProgramWindow(&window); }) &&
-           Eventually([&] { return ScreenPixel(kTriangleX, kTriangleY) != 0; }) &&
+           Eventually([&] { return SceneShows(true); }) &&
            probe_.ReadPixels(kClientX, kClientY, kClientWidth, kClientHeight, pixels);
   }
 
@@ -191,7 +197,7 @@ TEST_F(Wine, TheWindowDrawsSavesShowsOutlinesGoesFullScreenAndQuitsOnEsc) {
   SeenWindow window;
   ASSERT_TRUE(Eventually([&] { return WindowedProgramWindow(&window); }))
       << "no window titled Quorvane appeared around an 800 x 600 client area at (20, 30)";
-  ASSERT_TRUE(Eventually([&] { return ScreenPixel(kTriangleX, kTriangleY) != 0; }))
+  ASSERT_TRUE(Eventually([&] { return SceneShows(true); }))
       << "the scene does not show in the client area";
 
   // Held F12 saves the screen; Wine's front buffer may be black, its size is the desktop's.
@@ -201,7 +207,7 @@ TEST_F(Wine, TheWindowDrawsSavesShowsOutlinesGoesFullScreenAndQuitsOnEsc) {
   EXPECT_EQ(screenshot.width, probe_.ScreenWidth());
   EXPECT_EQ(screenshot.height, probe_.ScreenHeight());
 
-  EXPECT_TRUE(HoldKeyUntil("P", [&] { return ScreenPixel(kTriangleX, kTriangleY) == 0; }))
+  EXPECT_TRUE(HoldKeyUntil("P", [&] { return SceneShows(false); }))
       << "held P does not draw outlines only";
 
   // Full screen at the settings' size: Wine's desktop takes that mode.
