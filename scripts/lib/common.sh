@@ -9,6 +9,12 @@ test_packages=(libgtest-dev clang libclang-rt-14-dev xvfb xdotool x11-utils xfon
 # What a run on a machine without a display needs.
 headless_packages=(xvfb xdotool x11-utils)
 
+# The Windows executable, and Wine to run it: its Direct3D draws with OpenGL, here
+# Mesa's software rasteriser through Xvfb's GLX. Installed only where the scripts
+# can; without them the .exe is not built or its test is skipped.
+windows_packages=(g++-mingw-w64-x86-64)
+wine_packages=(wine wine64 libgl1 libglx-mesa0 libgl1-mesa-dri)
+
 say() { printf '%s\n' "$*"; }
 
 # Installs the named Debian packages that are missing: with apt-get when run as
@@ -29,6 +35,13 @@ ensure_packages() {
   say "Installing ${missing[*]} ..."
   apt-get update -qq
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+}
+
+# The same, only as root: elsewhere what is missing is left out, and what needs it
+# is skipped.
+install_if_root() {
+  [ "$(id -u)" -eq 0 ] && ensure_packages "$@"
+  return 0
 }
 
 jobs=$(nproc 2>/dev/null || echo 2)

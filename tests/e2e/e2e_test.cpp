@@ -1,17 +1,15 @@
 // The real quorvane binary under a real X server, driven by real key presses
 // (xdotool), with its window, its screenshots and its exit code checked.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "tests/support/bitmap_file.h"
+#include "tests/support/child_process.h"
 #include "tests/support/poll.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/x11_probe.h"  // last: Xlib's macros
@@ -59,59 +57,6 @@ Geometry ScreenGeometry() {
   return screen;
 }
 
-// A 24-bit BMP file as the program writes it.
-struct Bitmap {
-  int width = 0, height = 0;
-  std::vector<unsigned char> bytes;
-  // 0x00RRGGBB of the screen pixel (x, y), counted from the top left.
-  uint32_t At(int x, int y) const {
-    const size_t stride = (size_t(width) * 3 + 3) / 4 * 4;
-    const size_t at = 54 + size_t(height - 1 - y) * stride + size_t(x) * 3;
-    return uint32_t(bytes[at + 2]) << 16 | uint32_t(bytes[at + 1]) << 8 | bytes[at];
-  }
-};
-
-bool ReadBitmap(const std::string& name, Bitmap* bitmap) {
-  std::ifstream file(name, std::ios::binary);
-  bitmap->bytes.assign(std::istreambuf_iterator<char>(file), {});
-  if (bitmap->bytes.size() < 54 || bitmap->bytes[0] != 'B' || bitmap->bytes[1] != 'M') return false;
-  auto field = [&](size_t at) {
-    return int32_t(uint32_t(bitmap->bytes[at]) | uint32_t(bitmap->bytes[at + 1]) << 8 |
-                   uint32_t(bitmap->bytes[at + 2]) << 16 | uint32_t(bitmap->bytes[at + 3]) << 24);
-  };
-  bitmap->width = field(18);
-  bitmap->height = field(22);
-  return field(2) == int32_t(bitmap->bytes.size());
-}
-
-// The program, started in the test's working folder.
-class RealProgram {
- public:
-  RealProgram() {
-    child_ = fork();
-    if (child_ == 0) {
-      execl(QUORVANE_BINARY, "quorvane", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-  ~RealProgram() {
-    if (child_ > 0 && !exited_) {
-      kill(child_, SIGKILL);
-      waitpid(child_, nullptr, 0);
-    }
-  }
-  // The exit code once the program has ended, or -1 if it does not end in time.
-  int ExitCode() {
-    int status = 0;
-    exited_ = PollUntil([&] { return waitpid(child_, &status, WNOHANG) == child_; }, kPatience);
-    return exited_ && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
- private:
-  pid_t child_ = -1;
-  bool exited_ = false;
-};
-
 // Holds the keys down until the screenshot file is complete, and reads it.
 void ScreenshotHolding(const std::string& keys, const std::string& file, Bitmap* bitmap) {
   Xdotool("keydown " + keys);
@@ -142,7 +87,7 @@ std::string ScreenshotName(int number) {
 TEST(EndToEnd, WindowScreenshotsFullScreenAndEsc) {
   TempFolder folder;
   WriteSettings("width = 800\nheight = 600\nfullscreen = no\n");
-  RealProgram program;
+  ChildProcess program({QUORVANE_BINARY});
   const Geometry placed{20, 30, 800, 600};
   ASSERT_TRUE(PollUntil([&] { return Ready(placed); }, kPatience))
       << "no focused window with an 800 x 600 client area at (20, 30)";
@@ -178,12 +123,12 @@ TEST(EndToEnd, WindowScreenshotsFullScreenAndEsc) {
   Xdotool("keyup F4");
 
   Xdotool("key Escape");
-  EXPECT_EQ(program.ExitCode(), 0);
+  EXPECT_EQ(program.ExitCode(kPatience), 0);
 }
 
 TEST(EndToEnd, WithoutSettingsTheRealQuestionIsAnsweredByAKey) {
   TempFolder folder;
-  RealProgram program;
+  ChildProcess program({QUORVANE_BINARY});
   ASSERT_TRUE(PollUntil([] { return Shows("Start FullScreen?"); }, kPatience))
       << "no question dialog appeared";
   // Esc answers No: a window, not full screen.
@@ -193,7 +138,7 @@ TEST(EndToEnd, WithoutSettingsTheRealQuestionIsAnsweredByAKey) {
   Xdotool("windowfocus --sync " + std::to_string(dialog.id) + " key Escape");
   EXPECT_TRUE(PollUntil([] { return Ready(Geometry{20, 30, 800, 600}); }, kPatience));
   Xdotool("key Escape");
-  EXPECT_EQ(program.ExitCode(), 0);
+  EXPECT_EQ(program.ExitCode(kPatience), 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,27 +30,37 @@ class X11Probe {
   X11Probe& operator=(const X11Probe&) = delete;
 
   bool Connected() const { return display_ != nullptr; }
+  int ScreenWidth() const { return DisplayWidth(display_, DefaultScreen(display_)); }
+  int ScreenHeight() const { return DisplayHeight(display_, DefaultScreen(display_)); }
 
   // The top-level window whose title is `title`; false when there is none.
   bool Find(const std::string& title, SeenWindow* seen) const {
-    if (display_ == nullptr) return false;
-    Window root = DefaultRootWindow(display_);
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display_, root, &root, &parent, &children, &count)) return false;
-    bool found = false;
-    for (unsigned int i = 0; i < count && !found; ++i) {
-      // Read as bytes: SDL's titles are UTF8_STRING, which XFetchName does not return.
-      XTextProperty name;
-      if (XGetWMName(display_, children[i], &name) && name.value != nullptr) {
-        found = title == std::string(reinterpret_cast<const char*>(name.value), name.nitems);
-        XFree(name.value);
-      }
-      if (found) found = Describe(children[i], seen);
+    return display_ != nullptr && Search(DefaultRootWindow(display_), title, false, seen);
+  }
+
+  // The same at any depth: inside a window that stands for a desktop, say.
+  bool FindNested(const std::string& title, SeenWindow* seen) const {
+    return display_ != nullptr && Search(DefaultRootWindow(display_), title, true, seen);
+  }
+
+  // The screen's pixels in a rectangle as 0x00RRGGBB, row by row from the top, read
+  // as the server shows them (windows above included) from a 24-bit screen. False
+  // when the rectangle leaves the screen.
+  bool ReadPixels(int x, int y, int width, int height, std::vector<uint32_t>* pixels) const {
+    if (display_ == nullptr || x < 0 || y < 0 || width <= 0 || height <= 0 ||
+        x + width > ScreenWidth() || y + height > ScreenHeight())
+      return false;
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), x, y, unsigned(width),
+                              unsigned(height), AllPlanes, ZPixmap);
+    if (image == nullptr) return false;
+    pixels->resize(size_t(width) * size_t(height));
+    for (int row = 0; row < height; ++row) {
+      for (int column = 0; column < width; ++column)
+        (*pixels)[size_t(row) * size_t(width) + size_t(column)] =
+            uint32_t(XGetPixel(image, column, row)) & 0xFFFFFFu;
     }
-    if (children != nullptr) XFree(children);
-    return found;
+    XDestroyImage(image);
+    return true;
   }
 
   // The window that has the keyboard focus; 0 when none has it.
@@ -82,6 +93,27 @@ class X11Probe {
   }
 
  private:
+  bool Search(Window parent, const std::string& title, bool nested, SeenWindow* seen) const {
+    Window root = 0;
+    Window grandparent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display_, parent, &root, &grandparent, &children, &count)) return false;
+    bool found = false;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+      // Read as bytes: SDL's titles are UTF8_STRING, which XFetchName does not return.
+      XTextProperty name;
+      if (XGetWMName(display_, children[i], &name) && name.value != nullptr) {
+        found = title == std::string(reinterpret_cast<const char*>(name.value), name.nitems) &&
+                Describe(children[i], seen);
+        XFree(name.value);
+      }
+      if (!found && nested) found = Search(children[i], title, true, seen);
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+  }
+
   bool Describe(Window window, SeenWindow* seen) const {
     XWindowAttributes attributes;
     Window child = 0;
