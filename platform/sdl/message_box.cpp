@@ -46,6 +46,7 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   int pressed = 0;
   if (SDL_ShowMessageBox(&box, &pressed) == 0) return pressed < 0 ? 0 : pressed;
 
-  std::fprintf(stderr, "%s: %s\n", shownCaption, shownText);
+  std::fprintf(stderr, "%s: %s\n(No dialog could be shown: %s)\n", shownCaption, shownText,
+               SDL_GetError());
   return 0;
 }

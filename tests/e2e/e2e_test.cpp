@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,15 +13,33 @@
 #include "tests/support/child_process.h"
 #include "tests/support/poll.h"
 #include "tests/support/temp_folder.h"
-#include "tests/support/x11_probe.h"  // last: Xlib's macros
+#include "tests/support/real_keys.h"  // these two last: Xlib's macros
+#include "tests/support/x11_probe.h"
 
 namespace {
 
 const std::chrono::seconds kPatience(20);
+// Asking the X server too often crowds out the program's own connections.
+const std::chrono::milliseconds kAskAgain(10);
 
-void Xdotool(const std::string& arguments) {
-  EXPECT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
+// One connection for all the test's questions to the X server.
+const X11Probe& Probe() {
+  static const X11Probe probe;
+  return probe;
 }
+
+bool Eventually(const std::function<bool()>& condition) {
+  return PollUntil(condition, kPatience, kAskAgain);
+}
+
+bool HoldKeyUntil(const std::string& key, const std::function<bool()>& done) {
+  return ::HoldKeyUntil(key, done, kPatience, kAskAgain);
+}
+
+class EndToEnd : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { PrepareForHeldKeys(); }
+};
 
 struct Geometry {
   int x = -1, y = -1, width = -1, height = -1;
@@ -31,9 +50,8 @@ struct Geometry {
 
 // Where the window titled `title` shows on the screen now; all -1 while none shows.
 Geometry Showing(const std::string& title) {
-  const X11Probe probe;
   SeenWindow seen;
-  if (!probe.Find(title, &seen) || !seen.viewable) return {};
+  if (!Probe().Find(title, &seen) || !seen.viewable) return {};
   return {seen.x, seen.y, seen.width, seen.height};
 }
 
@@ -41,27 +59,19 @@ bool Shows(const std::string& title) { return Showing(title).width > 0; }
 
 // Keys reach the window only once it has the keyboard focus.
 bool Focused(const std::string& title) {
-  const X11Probe probe;
   SeenWindow seen;
-  return probe.Find(title, &seen) && probe.Focus() == seen.id;
+  return Probe().Find(title, &seen) && Probe().Focus() == seen.id;
 }
 
 // Shows at `place` with the focus: ready for keys.
 bool Ready(const Geometry& place) { return Showing("Quorvane") == place && Focused("Quorvane"); }
 
-Geometry ScreenGeometry() {
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) return {};
-  const Geometry screen{0, 0, DisplayWidth(display, 0), DisplayHeight(display, 0)};
-  XCloseDisplay(display);
-  return screen;
-}
+Geometry ScreenGeometry() { return {0, 0, Probe().ScreenWidth(), Probe().ScreenHeight()}; }
 
-// Holds the keys down until the screenshot file is complete, and reads it.
-void ScreenshotHolding(const std::string& keys, const std::string& file, Bitmap* bitmap) {
-  Xdotool("keydown " + keys);
-  EXPECT_TRUE(PollUntil([&] { return ReadBitmap(file, bitmap); })) << file << " was not written";
-  Xdotool("keyup " + keys);
+// Holds the key down until the screenshot file is complete, and reads it.
+void ScreenshotHolding(const std::string& file, Bitmap* bitmap) {
+  EXPECT_TRUE(HoldKeyUntil("F12", [&] { return ReadBitmap(file, bitmap); }))
+      << file << " was not written";
 }
 
 void WriteSettings(const std::string& text) {
@@ -84,17 +94,17 @@ std::string ScreenshotName(int number) {
   return name;
 }
 
-TEST(EndToEnd, WindowScreenshotsFullScreenAndEsc) {
+TEST_F(EndToEnd, WindowScreenshotsFullScreenAndEsc) {
   TempFolder folder;
   WriteSettings("width = 800\nheight = 600\nfullscreen = no\n");
   ChildProcess program({QUORVANE_BINARY});
   const Geometry placed{20, 30, 800, 600};
-  ASSERT_TRUE(PollUntil([&] { return Ready(placed); }, kPatience))
+  ASSERT_TRUE(Eventually([&] { return Ready(placed); }))
       << "no focused window with an 800 x 600 client area at (20, 30)";
 
   // The screenshot shows the whole screen, with the scene at the window's place.
   Bitmap solid;
-  ScreenshotHolding("F12", ScreenshotName(0), &solid);
+  ScreenshotHolding(ScreenshotName(0), &solid);
   const Geometry screen = ScreenGeometry();
   EXPECT_EQ(solid.width, screen.width);
   EXPECT_EQ(solid.height, screen.height);
@@ -106,39 +116,33 @@ TEST(EndToEnd, WindowScreenshotsFullScreenAndEsc) {
   // P with F12: outlines only. The first file may still show the frame before P.
   Xdotool("keydown p");
   Bitmap outlines;
-  ScreenshotHolding("F12", ScreenshotName(ScreenshotCount() + 1), &outlines);
+  ScreenshotHolding(ScreenshotName(ScreenshotCount() + 1), &outlines);
   Xdotool("keyup p");
   EXPECT_EQ(outlines.At(wedgeX, wedgeY), 0u);
   EXPECT_NE(outlines.At(wedgeX, placed.y + 500), 0u);  // on the wedge's lower edge
 
-  // F4 covers the screen; F4 again gives the window back its place. The keys are
-  // polled once a frame, like every key here, so each is held until it has worked.
-  Xdotool("keydown F4");
-  EXPECT_TRUE(PollUntil([&] { return Ready(screen); }, kPatience))
+  // F4 covers the screen; F4 again gives the window back its place.
+  EXPECT_TRUE(HoldKeyUntil("F4", [&] { return Ready(screen); }))
       << "full screen does not cover the screen";
-  Xdotool("keyup F4");
-  Xdotool("keydown F4");
-  EXPECT_TRUE(PollUntil([&] { return Ready(placed); }, kPatience))
+  EXPECT_TRUE(HoldKeyUntil("F4", [&] { return Ready(placed); }))
       << "the window did not come back to its place";
-  Xdotool("keyup F4");
 
-  Xdotool("key Escape");
-  EXPECT_EQ(program.ExitCode(kPatience), 0);
+  EXPECT_TRUE(HoldKeyUntil("Escape", [&] { return program.Ended(); }));
+  EXPECT_EQ(program.ExitCode(), 0);
 }
 
-TEST(EndToEnd, WithoutSettingsTheRealQuestionIsAnsweredByAKey) {
+TEST_F(EndToEnd, WithoutSettingsTheRealQuestionIsAnsweredByAKey) {
   TempFolder folder;
   ChildProcess program({QUORVANE_BINARY});
-  ASSERT_TRUE(PollUntil([] { return Shows("Start FullScreen?"); }, kPatience))
+  ASSERT_TRUE(Eventually([] { return Shows("Start FullScreen?"); }))
       << "no question dialog appeared";
   // Esc answers No: a window, not full screen.
-  const X11Probe probe;
   SeenWindow dialog;
-  ASSERT_TRUE(probe.Find("Start FullScreen?", &dialog));
+  ASSERT_TRUE(Probe().Find("Start FullScreen?", &dialog));
   Xdotool("windowfocus --sync " + std::to_string(dialog.id) + " key Escape");
-  EXPECT_TRUE(PollUntil([] { return Ready(Geometry{20, 30, 800, 600}); }, kPatience));
-  Xdotool("key Escape");
-  EXPECT_EQ(program.ExitCode(kPatience), 0);
+  EXPECT_TRUE(Eventually([] { return Ready(Geometry{20, 30, 800, 600}); }));
+  EXPECT_TRUE(HoldKeyUntil("Escape", [&] { return program.Ended(); }));
+  EXPECT_EQ(program.ExitCode(), 0);
 }
 
 }  // namespace

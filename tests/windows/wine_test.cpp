@@ -17,7 +17,8 @@
 #include "tests/support/child_process.h"
 #include "tests/support/poll.h"
 #include "tests/support/temp_folder.h"
-#include "tests/support/x11_probe.h"  // last: Xlib's macros
+#include "tests/support/real_keys.h"  // these two last: Xlib's macros
+#include "tests/support/x11_probe.h"
 
 namespace {
 
@@ -57,23 +58,13 @@ bool OnPath(const std::string& program) {
 
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
-void Xdotool(const std::string& arguments) {
-  EXPECT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
-}
-
 // True as soon as `condition` holds, on Wine's time.
 bool Eventually(const std::function<bool()>& condition) {
   return PollUntil(condition, kWineLimit, kAskAgain);
 }
 
-// Holds `key` down until `done`, as a person holds a key until the program reacts:
-// the program reads its keys once a frame, and Wine can deliver a press and its
-// release between two frames, where the key is never seen down.
 bool HoldKeyUntil(const std::string& key, const std::function<bool()>& done) {
-  Xdotool("keydown " + key);
-  const bool happened = Eventually(done);
-  Xdotool("keyup " + key);
-  return happened;
+  return ::HoldKeyUntil(key, done, kWineLimit, kAskAgain);
 }
 
 void WriteSettings(const char* text) {
@@ -89,20 +80,10 @@ bool ChannelsAgree(uint32_t a, uint32_t b) {
   return true;
 }
 
-// Windows come and go while a test looks at them (F4 replaces the window): one that
-// vanishes between two questions to the server only makes that question come out
-// false, instead of ending the test as Xlib's default handler would.
-int IgnoreVanishedWindows(Display*, XErrorEvent*) { return 0; }
-
 class Wine : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    XSetErrorHandler(IgnoreVanishedWindows);
-    // A key held down does not repeat on this server: a repeated F4 would switch back.
-    if (Display* display = XOpenDisplay(nullptr)) {
-      XAutoRepeatOff(display);
-      XCloseDisplay(display);
-    }
+    PrepareForHeldKeys();
     if (Runnable())
       prefixMade_ = std::system(("'" + kMakeWinePrefix + "' '" + kWinePrefix + "'").c_str()) == 0;
   }
