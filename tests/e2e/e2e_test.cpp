@@ -8,10 +8,10 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "tests/support/bitmap_file.h"
 #include "tests/support/poll.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/x11_probe.h"  // last: Xlib's macros
@@ -57,31 +57,6 @@ Geometry ScreenGeometry() {
   const Geometry screen{0, 0, DisplayWidth(display, 0), DisplayHeight(display, 0)};
   XCloseDisplay(display);
   return screen;
-}
-
-// A 24-bit BMP file as the program writes it.
-struct Bitmap {
-  int width = 0, height = 0;
-  std::vector<unsigned char> bytes;
-  // 0x00RRGGBB of the screen pixel (x, y), counted from the top left.
-  uint32_t At(int x, int y) const {
-    const size_t stride = (size_t(width) * 3 + 3) / 4 * 4;
-    const size_t at = 54 + size_t(height - 1 - y) * stride + size_t(x) * 3;
-    return uint32_t(bytes[at + 2]) << 16 | uint32_t(bytes[at + 1]) << 8 | bytes[at];
-  }
-};
-
-bool ReadBitmap(const std::string& name, Bitmap* bitmap) {
-  std::ifstream file(name, std::ios::binary);
-  bitmap->bytes.assign(std::istreambuf_iterator<char>(file), {});
-  if (bitmap->bytes.size() < 54 || bitmap->bytes[0] != 'B' || bitmap->bytes[1] != 'M') return false;
-  auto field = [&](size_t at) {
-    return int32_t(uint32_t(bitmap->bytes[at]) | uint32_t(bitmap->bytes[at + 1]) << 8 |
-                   uint32_t(bitmap->bytes[at + 2]) << 16 | uint32_t(bitmap->bytes[at + 3]) << 24);
-  };
-  bitmap->width = field(18);
-  bitmap->height = field(22);
-  return field(2) == int32_t(bitmap->bytes.size());
 }
 
 // The program, started in the test's working folder.
