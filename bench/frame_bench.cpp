@@ -6,14 +6,13 @@
 //
 // The display is built as the program builds it, in a window on SDL's dummy driver
 // unless SDL_VIDEODRIVER says otherwise; nothing is shown.
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 
+#include "bench/best_of_batches.h"
 #include "display/display.h"
 #include "scene/scene.h"
 
@@ -23,25 +22,6 @@ uint64_t g_allocations = 0;
 
 // Keeps the compiler from dropping stores nobody reads.
 void Escape(void* memory) { __asm__ __volatile__("" : : "r"(memory) : "memory"); }
-
-// The least mean time of one call over batches of calls, in microseconds, for each
-// of two kinds of work run in turns, so that whatever else the machine does weighs
-// on both alike.
-template <class First, class Second>
-void BestOfBatches(First&& first, Second&& second, double* firstBest, double* secondBest) {
-  constexpr int kBatches = 30, kCallsPerBatch = 40;
-  const auto time = [](auto&& work) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int call = 0; call < kCallsPerBatch; ++call) work();
-    const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
-    return took.count() / kCallsPerBatch;
-  };
-  *firstBest = *secondBest = 1e300;
-  for (int batch = 0; batch < kBatches; ++batch) {
-    *firstBest = std::min(*firstBest, time(first));
-    *secondBest = std::min(*secondBest, time(second));
-  }
-}
 
 bool Measure(UINT width, UINT height) {
   if (!CreateDisplay("Quorvane", int32_t(width), int32_t(height), 32, false)) {
@@ -58,14 +38,14 @@ bool Measure(UINT width, UINT height) {
   const uint64_t allocations = g_allocations - allocationsBefore;
 
   double device = 0, memset = 0;
-  BestOfBatches([&] { scene.DrawFrame(); },
+  BestOfBatches(30, 40, [&] { scene.DrawFrame(); },
                 [&] {
                   std::memset(colour.get(), 0, bytes);
                   std::memset(depth.get(), 0xff, bytes);
                   Escape(colour.get());
                   Escape(depth.get());
                 },
-                &device, &memset);
+                [] {}, &device, &memset);
   const double ratio = device / memset;
   std::printf(
       "%4u x %4u: frame %8.1f us, memset %8.1f us, ratio %.2f (target 1.50), "
