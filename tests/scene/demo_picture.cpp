@@ -50,11 +50,12 @@ Vertex Zigzag(int k, double x, double y) {
 }
 
 // Fan vertex k in the fan's own space: the centre, then the rim at radius 90 from 0
-// degrees in steps of 30.
+// to 270 degrees in steps of 30, exactly on the axes.
 Point FanSpace(int k) {
-  if (k == 0) return {0, 0};
-  const double angle = 30.0 * (k - 1) * kPi / 180;
-  return {90 * std::cos(angle), 90 * std::sin(angle)};
+  const double r = 45 * std::sqrt(3.0);
+  const Point kFan[11] = {{0, 0},   {90, 0},   {r, 45},   {45, r},    {0, 90},  {-45, r},
+                          {-r, 45}, {-90, 0},  {-r, -45}, {-45, -r},  {0, -90}};
+  return kFan[k];
 }
 
 Vertex Fan(int k) {
