@@ -38,14 +38,15 @@ bool Measure(UINT width, UINT height) {
   const uint64_t allocations = g_allocations - allocationsBefore;
 
   double device = 0, memset = 0;
-  BestOfBatches(30, 40, [&] { scene.DrawFrame(); },
-                [&] {
-                  std::memset(colour.get(), 0, bytes);
-                  std::memset(depth.get(), 0xff, bytes);
-                  Escape(colour.get());
-                  Escape(depth.get());
-                },
-                [] {}, &device, &memset);
+  BestOfBatches(
+      30, 40, [&] { scene.DrawFrame(); },
+      [&] {
+        std::memset(colour.get(), 0, bytes);
+        std::memset(depth.get(), 0xff, bytes);
+        Escape(colour.get());
+        Escape(depth.get());
+      },
+      [] {}, &device, &memset);
   const double ratio = device / memset;
   std::printf(
       "%4u x %4u: frame %8.1f us, memset %8.1f us, ratio %.2f (target 1.50), "

@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <string>
 
 #include "bench/best_of_batches.h"
 #include "display/display.h"
@@ -59,7 +58,8 @@ int main() {
   }
   g_hInstance = GetModuleHandleA(nullptr);
   if (!CreateDisplay("Quorvane", kWidth, kHeight, 32, true)) {
-    std::fprintf(stderr, "cannot go full screen at %u x %u: run this under an X server of that size\n",
+    std::fprintf(stderr,
+                 "cannot go full screen at %u x %u: run this under an X server of that size\n",
                  kWidth, kHeight);
     return 1;
   }
@@ -82,14 +82,16 @@ int main() {
 
   g_screenshotsWritten = 0;
   double capture = 0, plain = 0;
-  BestOfBatches(kBatches, kCallsPerBatch, [] { g_pScene->SaveScreenshot(); }, writePlain,
-                RemoveFiles, &capture, &plain);
+  BestOfBatches(
+      kBatches, kCallsPerBatch, [] { g_pScene->SaveScreenshot(); }, writePlain, RemoveFiles,
+      &capture, &plain);
   const bool written = g_screenshotsWritten == kBatches * kCallsPerBatch;
   if (!written) std::fprintf(stderr, "some screenshots were not written\n");
   const double ratio = capture / plain;
-  std::printf("%u x %u screenshot (%zu bytes): capture %8.1f us, one write %8.1f us, "
-              "ratio %.2f (target 2.00)\n",
-              kWidth, kHeight, size, capture, plain, ratio);
+  std::printf(
+      "%u x %u screenshot (%zu bytes): capture %8.1f us, one write %8.1f us, "
+      "ratio %.2f (target 2.00)\n",
+      kWidth, kHeight, size, capture, plain, ratio);
 
   delete g_pScene;
   g_pScene = nullptr;

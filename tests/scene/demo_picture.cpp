@@ -53,8 +53,8 @@ Vertex Zigzag(int k, double x, double y) {
 // to 270 degrees in steps of 30, exactly on the axes.
 Point FanSpace(int k) {
   const double r = 45 * std::sqrt(3.0);
-  const Point kFan[11] = {{0, 0},   {90, 0},   {r, 45},   {45, r},    {0, 90},  {-45, r},
-                          {-r, 45}, {-90, 0},  {-r, -45}, {-45, -r},  {0, -90}};
+  const Point kFan[11] = {{0, 0},   {90, 0},  {r, 45},   {45, r},   {0, 90}, {-45, r},
+                          {-r, 45}, {-90, 0}, {-r, -45}, {-45, -r}, {0, -90}};
   return kFan[k];
 }
 
@@ -159,10 +159,11 @@ Colour Interpolate(const Triangle& t, const Point& p) {
 double DistanceToSegment(const Segment& s, const Point& p) {
   const double dx = s.to.at.x - s.from.at.x, dy = s.to.at.y - s.from.at.y;
   const double lengthSquared = dx * dx + dy * dy;
-  const double t = lengthSquared == 0 ? 0
-                                      : std::clamp(((p.x - s.from.at.x) * dx +
-                                                    (p.y - s.from.at.y) * dy) / lengthSquared,
-                                                   0.0, 1.0);
+  const double t =
+      lengthSquared == 0
+          ? 0
+          : std::clamp(((p.x - s.from.at.x) * dx + (p.y - s.from.at.y) * dy) / lengthSquared, 0.0,
+                       1.0);
   return std::hypot(p.x - (s.from.at.x + t * dx), p.y - (s.from.at.y + t * dy));
 }
 
@@ -306,7 +307,8 @@ void ExpectPointsAndLines(const seams::Frame& frame) {
   const struct {
     const char* name;
     std::vector<Segment> segments;
-  } groups[] = {{"point ", Points()}, {"line list segment ", LineList()},
+  } groups[] = {{"point ", Points()},
+                {"line list segment ", LineList()},
                 {"line strip segment ", LineStrip()}};
   for (const auto& group : groups) {
     for (size_t i = 0; i < group.segments.size(); ++i) {

@@ -24,8 +24,8 @@ int PixelsDiffering(const Bitmap& screen, const seams::Frame& expected, int left
   int differing = 0;
   for (int y = 0; y < screen.height; ++y) {
     for (int x = 0; x < screen.width; ++x) {
-      const bool inside = x >= left && y >= top && x - left < int(expected.width) &&
-                          y - top < int(expected.height);
+      const bool inside =
+          x >= left && y >= top && x - left < int(expected.width) && y - top < int(expected.height);
       const uint32_t pixel = inside ? expected.At(uint32_t(x - left), uint32_t(y - top)) : 0;
       differing += screen.At(x, y) != pixel;
     }
