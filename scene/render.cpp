@@ -55,7 +55,11 @@ D3DMATRIX SliceMatrix(float degrees) {
 
 void Scene::Render() {
   if (g_pDevice == nullptr) return;
+  DrawFrame();
+  g_pDevice->Present(nullptr, nullptr, nullptr, nullptr);
+}
 
+void Scene::DrawFrame() {
   g_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_ARGB(0xFF, 0, 0, 0),
                    1.0f, 0);
   g_pDevice->BeginScene();
@@ -85,5 +89,4 @@ void Scene::Render() {
   if (g_keys[VK_F12]) SaveScreenshot();
 
   g_pDevice->EndScene();
-  g_pDevice->Present(nullptr, nullptr, nullptr, nullptr);
 }

@@ -27,6 +27,10 @@ class Scene {
   // Draws and presents one frame: one call, one degree of the slice's turn.
   void Render();
 
+  // Everything of a frame but presenting it: clear, the seven draws, the screenshot
+  // while F12 is held, and the end of the scene. Needs a live device.
+  void DrawFrame();
+
   // Saves the front buffer to the next free screenNNN.bmp; a failure is silent.
   void SaveScreenshot();
 

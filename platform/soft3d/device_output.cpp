@@ -16,10 +16,13 @@ namespace {
 // Copies 0x00RRGGBB rows into an A8R8G8B8 surface, opaque.
 void CopyOpaque(const uint32_t* pixels, Surface& surface) {
   PixelBuffer& target = surface.Pixels();
-  for (uint32_t y = 0; y < target.Height(); ++y) {
+  // Read once: a store through a row could otherwise be the buffer's own width, and
+  // the loop would neither keep it in a register nor become vector code.
+  const uint32_t width = target.Width(), height = target.Height();
+  for (uint32_t y = 0; y < height; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(target.Row(0, y));
-    const uint32_t* source = pixels + size_t(y) * target.Width();
-    for (uint32_t x = 0; x < target.Width(); ++x) row[x] = 0xff000000 | source[x];
+    const uint32_t* source = pixels + size_t(y) * width;
+    for (uint32_t x = 0; x < width; ++x) row[x] = 0xff000000 | source[x];
   }
 }
 

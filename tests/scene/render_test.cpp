@@ -63,6 +63,13 @@ TEST_F(RenderTest, DrawsTheSixPrimitivesAndTheSliceThenPresents) {
   }
 }
 
+TEST_F(RenderTest, DrawFrameIsTheWholeFrameButItsPresentation) {
+  scene->DrawFrame();
+  std::vector<std::string> frame = OneFrame(D3DFILL_SOLID);
+  frame.pop_back();
+  EXPECT_EQ(device.calls, frame);
+}
+
 TEST_F(RenderTest, ChangesOnlyTheFillModeAndTheWorldTransform) {
   auto states = device.renderStates;
   auto transforms = device.transforms;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "scene/colored_vertex.h"
+#include "platform/testing.h"
 #include "scene/scene_math.h"
 #include "tests/scene/scene_fixture.h"
 
@@ -153,5 +154,36 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<GeometryFailure>& info) {
       return std::string(info.param.operation) + std::to_string(info.param.nth);
     });
+
+// The cursor's counter while the Scene lives and after it is deleted.
+struct CursorCase {
+  const char* name;
+  bool fullScreen;
+  const char* failingCall;  // none: the geometry is built
+  int hiddenWhileAlive;     // how far the counter is below its start
+};
+
+void PrintTo(const CursorCase& c, std::ostream* out) { *out << c.name; }
+
+class SceneCursor : public SceneTest, public testing::WithParamInterface<CursorCase> {};
+
+TEST_P(SceneCursor, IsHiddenOnlyInFullScreenAndShownAgainWhenTheSceneGoes) {
+  g_settings.fullScreen = GetParam().fullScreen;
+  if (GetParam().failingCall != nullptr) device.FailNthCall(GetParam().failingCall, 1);
+  const int start = seams::CursorCounter();
+  auto scene = std::make_unique<Scene>();
+  EXPECT_EQ(g_sceneFailed, GetParam().failingCall != nullptr);
+  EXPECT_EQ(seams::CursorCounter(), start - GetParam().hiddenWhileAlive);
+  scene.reset();
+  EXPECT_EQ(seams::CursorCounter(), start);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SceneCursor,
+                         testing::Values(CursorCase{"Windowed", false, nullptr, 0},
+                                         CursorCase{"FullScreen", true, nullptr, 1},
+                                         CursorCase{"FailedInFullScreen", true, "Lock", 1}),
+                         [](const testing::TestParamInfo<CursorCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

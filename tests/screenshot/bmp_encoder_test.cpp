@@ -117,6 +117,29 @@ TEST(BmpEncoder, ReadsEachRowAtItsPitchAndNeverTheSlack) {
             (std::vector<uint8_t>{9, 8, 7, 12, 11, 10, 0, 0, 3, 2, 1, 6, 5, 4, 0, 0}));
 }
 
+// Rows are packed several pixels at a time, then pixel by pixel at their ends: every
+// pixel of rows with both parts, each with bytes of its own, lands in its place.
+TEST(BmpEncoder, EveryPixelOfALongRowLandsInPlace) {
+  constexpr uint32_t kWidth = 19, kHeight = 3;
+  Surface surface(kWidth, kHeight, kWidth * 4 + 8);
+  std::vector<uint8_t> expected;
+  for (uint32_t y = 0; y < kHeight; ++y) {
+    for (uint32_t x = 0; x < kWidth; ++x) {
+      const uint32_t blue = y * 64 + x * 3;
+      surface.Set(x, y, 0x77000000 | (blue + 2) << 16 | (blue + 1) << 8 | blue);
+    }
+  }
+  for (uint32_t row = 0; row < kHeight; ++row) {
+    for (uint32_t x = 0; x < kWidth; ++x) {
+      const uint32_t blue = (kHeight - 1 - row) * 64 + x * 3;
+      expected.insert(expected.end(), {uint8_t(blue), uint8_t(blue + 1), uint8_t(blue + 2)});
+    }
+    expected.insert(expected.end(), 3, 0);  // 57 bytes of pixels, 3 pad bytes
+  }
+  const std::vector<uint8_t> file = Encode(surface);
+  EXPECT_EQ(std::vector<uint8_t>(file.begin() + 54, file.end()), expected);
+}
+
 TEST(BmpEncoder, AnEmptyImageIsHeadersOnlyAndReadsNoPixels) {
   for (const auto& [width, height] : {std::pair<uint32_t, uint32_t>{0, 5}, {7, 0}, {0, 0}}) {
     ASSERT_EQ(BmpFileSize(width, height), 54u);
