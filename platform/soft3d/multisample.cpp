@@ -34,21 +34,20 @@ template <class Format>
 void ResolveFormat(PixelBuffer& buffer, uint32_t* picture) {
   using Pixel = typename Format::Pixel;
   const uint32_t samples = buffer.Samples(), width = buffer.Width();
-  Pixel cleared;
-  const uint32_t waitingValue = buffer.WaitingValue();
-  std::memcpy(&cleared, &waitingValue, sizeof cleared);
+  const uint32_t cleared = Xrgb<Format>(FromRaw<Pixel>(buffer.ClearValue()));
   for (uint32_t y = 0; y < buffer.Height(); ++y) {
     uint32_t* out = picture + size_t(y) * width;
     for (uint32_t left = 0; left < width; left += PixelBuffer::kTileWidth) {
       const uint32_t right = std::min(width, left + PixelBuffer::kTileWidth);
-      bool allCleared = true;
-      for (uint32_t s = 0; s < samples; ++s) allCleared = allCleared && buffer.Waiting(s, y, left);
+      const uint32_t tile = left / PixelBuffer::kTileWidth;
+      PixelBuffer::TileMask anyWritten = 0;
+      for (uint32_t s = 0; s < samples; ++s) anyWritten |= buffer.Tiles(s, y).Written(tile);
       // A tile no draw touched shows the colour it was cleared to.
-      if (allCleared) {
-        std::fill(out + left, out + right, Xrgb<Format>(cleared));
+      if (!anyWritten) {
+        std::fill(out + left, out + right, cleared);
         continue;
       }
-      for (uint32_t s = 0; s < samples; ++s) buffer.Ready(s, y, left, right);
+      for (uint32_t s = 0; s < samples; ++s) buffer.Tiles(s, y).Ready(left, right);
       for (uint32_t x = left; x < right; ++x) {
         uint32_t r = 0, g = 0, b = 0;
         for (uint32_t s = 0; s < samples; ++s) {

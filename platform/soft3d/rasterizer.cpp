@@ -22,8 +22,9 @@ Rasterizer::Rasterizer(PixelBuffer& colour, PixelBuffer* depth, const RasterSett
       depth_(settings.depthTest ? depth : nullptr),
       antialias_(settings.antialias),
       sampleMask_(colour.Samples() > 1 ? settings.sampleMask : 1) {
-  writer_ = ChooseSpanWriter(colour.Format(), depth_ ? depth_->Format() : D3DFMT_UNKNOWN);
+  writers_ = ChooseSpanWriters(colour.Format(), depth_ ? depth_->Format() : D3DFMT_UNKNOWN);
   target_.colourPitch = colour.Pitch();
+  target_.clearedColour = colour.ClearValue();
   if (depth_) {
     const uint32_t bits = DepthBits(depth_->Format());
     target_.depthPitch = depth_->Pitch();
@@ -31,6 +32,7 @@ Rasterizer::Rasterizer(PixelBuffer& colour, PixelBuffer* depth, const RasterSett
     // D3DCMP_NEVER is 1, so the function less one holds the passing outcomes as bits.
     target_.depthPasses = uint32_t(settings.depthFunction) - 1;
     target_.depthWrite = settings.depthWrite;
+    target_.clearedDepth = depth_->ClearValue();
     // Level 2^bits - 1 is the largest fraction, and half a level rounds.
     depthScale_ = std::ldexp(1.0, 32) - std::ldexp(1.0, 32 - int(bits));
     depthHalf_ = std::ldexp(1.0, 31 - int(bits));
@@ -170,8 +172,6 @@ void Rasterizer::Emit(int64_t x, int64_t y, uint32_t count, const double* first,
 
 void Rasterizer::Write(int64_t x, int64_t y, uint32_t count, const int64_t* value,
                        const int64_t* step) {
-  colour_.Ready(sample_, uint32_t(y), uint32_t(x), uint32_t(x) + count);
-  if (depth_) depth_->Ready(sample_, uint32_t(y), uint32_t(x), uint32_t(x) + count);
   Span span;
   span.x = uint32_t(x);
   span.y = uint32_t(y);
@@ -182,7 +182,20 @@ void Rasterizer::Write(int64_t x, int64_t y, uint32_t count, const int64_t* valu
     span.colour[c] = int32_t(value[1 + c]);
     span.colourStep[c] = int32_t(step[1 + c]);
   }
-  writer_(target_, span);
+  const uint32_t end = span.x + count;
+  PixelBuffer::TileRow colourTiles = colour_.Tiles(sample_, span.y);
+  PixelBuffer::TileRow depthTiles = (depth_ ? *depth_ : colour_).Tiles(sample_, span.y);
+  // Pixels that hold the clear's value in every buffer drawn to are written without
+  // reading them; pixels with values of their own are read.
+  if (colourTiles.AllCleared(span.x, end) && (!depth_ || depthTiles.AllCleared(span.x, end))) {
+    colourTiles.Take(span.x, end);
+    if (depth_) depthTiles.Take(span.x, end);
+    writers_.overCleared(target_, span);
+  } else {
+    colourTiles.Ready(span.x, end);
+    if (depth_) depthTiles.Ready(span.x, end);
+    writers_.overStored(target_, span);
+  }
 }
 
 void Rasterizer::Line(const ScreenVertex& from, const ScreenVertex& to, bool lastPixel) {
@@ -220,7 +233,9 @@ void Rasterizer::DrawLine(Position from, Position to, const double* a, const dou
     high[c] = int64_t(std::max(a[c], b[c]));
   }
   if (majorDelta == 0) {
-    Write(PixelOf(from.x), PixelOf(from.y), 1, value, noSteps);
+    if (OnTarget(PixelOf(from.x), PixelOf(from.y))) {
+      Write(PixelOf(from.x), PixelOf(from.y), 1, value, noSteps);
+    }
     return;
   }
   // The pixel across is that of the line's minor coordinate where it passes the
@@ -240,9 +255,7 @@ void Rasterizer::DrawLine(Position from, Position to, const double* a, const dou
     const int64_t x = xMajor ? along : -across.Value(), y = xMajor ? -across.Value() : along;
     int64_t here[kValues];
     for (int c = 0; c < kValues; ++c) here[c] = std::clamp(value[c] + i * step[c], low[c], high[c]);
-    if (x >= 0 && y >= 0 && x < int64_t(colour_.Width()) && y < int64_t(colour_.Height())) {
-      Write(x, y, 1, here, noSteps);
-    }
+    if (OnTarget(x, y)) Write(x, y, 1, here, noSteps);
   }
 }
 
@@ -255,8 +268,7 @@ void Rasterizer::Point(const ScreenVertex& point) {
   const int64_t noSteps[kValues] = {};
   ForEachSample([&](SampleOffset offset) {
     const int64_t x = PixelOf(at.x - offset.x), y = PixelOf(at.y - offset.y);
-    if (x < 0 || y < 0 || x >= int64_t(colour_.Width()) || y >= int64_t(colour_.Height())) return;
-    Write(x, y, 1, value, noSteps);
+    if (OnTarget(x, y)) Write(x, y, 1, value, noSteps);
   });
 }
 

@@ -59,13 +59,16 @@ class Rasterizer {
   // Writes pixels x to x + count - 1 of row y, `first` at the first and `steps` more
   // at each next, kept within the values' range.
   void Emit(int64_t x, int64_t y, uint32_t count, const double* first, const int64_t* steps);
+  bool OnTarget(int64_t x, int64_t y) const {
+    return x >= 0 && y >= 0 && x < int64_t(colour_.Width()) && y < int64_t(colour_.Height());
+  }
   // The same for values already in range.
   void Write(int64_t x, int64_t y, uint32_t count, const int64_t* value, const int64_t* step);
 
   PixelBuffer& colour_;
   PixelBuffer* depth_;
   uint32_t sample_ = 0;  // the sample plane being drawn
-  SpanWriter writer_;
+  SpanWriters writers_;
   SpanTarget target_;
   bool antialias_;
   DWORD sampleMask_;

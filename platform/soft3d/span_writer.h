@@ -30,11 +30,21 @@ struct SpanTarget {
   // Which outcomes pass: bit 0 nearer than the stored depth, bit 1 equal, bit 2 farther.
   uint32_t depthPasses = 7;
   bool depthWrite = false;
+  // The raw colour and depth of pixels that still wait for a clear.
+  uint32_t clearedColour = 0, clearedDepth = 0;
 };
 
 using SpanWriter = void (*)(const SpanTarget& target, const Span& span);
 
-// The writer for a colour format and a depth format (D3DFMT_UNKNOWN: no depth).
-SpanWriter ChooseSpanWriter(D3DFORMAT colourFormat, D3DFORMAT depthFormat);
+struct SpanWriters {
+  // Tests against and keeps what the buffers hold.
+  SpanWriter overStored;
+  // Takes every pixel of the span to hold the cleared colour and depth, reads
+  // nothing and writes every pixel: the same pixels as overStored over cleared ones.
+  SpanWriter overCleared;
+};
+
+// The writers for a colour format and a depth format (D3DFMT_UNKNOWN: no depth).
+SpanWriters ChooseSpanWriters(D3DFORMAT colourFormat, D3DFORMAT depthFormat);
 
 }  // namespace soft3d

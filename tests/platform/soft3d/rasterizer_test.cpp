@@ -118,6 +118,14 @@ TEST_F(RasterizerTest, LinesStepAlongTheirMajorAxisToTheLastPixel) {
   }
 }
 
+// Its one pixel, where that lies on the target; off it, nothing (the clipper keeps
+// such a line, which lies within its guard band).
+TEST_F(RasterizerTest, ALineOfNoLengthCoversItsPixelOnlyOnTheTarget) {
+  Draw(D3DPT_LINELIST, 2, std::vector<ScreenVertex>{At(3, 2), At(3, 2), At(-3, -3), At(-3, -3)});
+  EXPECT_EQ(Coverage(), (Picture{"........", "........", "...#....", "........", "........",
+                                 "........", "........", "........"}));
+}
+
 TEST_F(RasterizerTest, LastPixelOffLeavesOutTheLinesEnd) {
   device_->SetRenderState(D3DRS_LASTPIXEL, FALSE);
   Draw(D3DPT_LINESTRIP, 2, std::vector<ScreenVertex>{At(1, 2), At(5, 2), At(5, 6)});
