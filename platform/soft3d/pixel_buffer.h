@@ -57,6 +57,10 @@ class PixelBuffer {
    public:
     // Which pixels of a tile hold their own value; the others hold the noted clear's.
     TileMask Written(uint32_t tile) const { return written_ ? written_[tile] : kAllWritten; }
+    // Whether pixel x still holds the noted clear's value.
+    bool Cleared(uint32_t x) const {
+      return written_ && !(written_[x / kTileWidth] >> (x % kTileWidth) & 1);
+    }
     // Whether every pixel of [left, right) still holds the noted clear's value.
     bool AllCleared(uint32_t left, uint32_t right) const {
       if (!written_) return false;

@@ -156,46 +156,73 @@ void Rasterizer::FillTriangle(const Position* corners, const Gradients& gradient
 
 void Rasterizer::Emit(int64_t x, int64_t y, uint32_t count, const double* first,
                       const int64_t* steps) {
-  int64_t value[kValues], step[kValues];
-  for (int c = 0; c < kValues; ++c) {
-    value[c] = int64_t(std::clamp(first[c], 0.0, kHighest[c]));
-    step[c] = count > 1 ? steps[c] : 0;
-    // Rounding the steps may carry the last pixel just out of range: then the steps
-    // are made to end at the range's edge.
-    const int64_t last = value[c] + step[c] * (count - 1);
-    if (last < 0 || last > int64_t(kHighest[c])) {
-      step[c] = (std::clamp<int64_t>(last, 0, int64_t(kHighest[c])) - value[c]) / (count - 1);
-    }
-  }
-  Write(x, y, count, value, step);
-}
-
-void Rasterizer::Write(int64_t x, int64_t y, uint32_t count, const int64_t* value,
-                       const int64_t* step) {
   Span span;
   span.x = uint32_t(x);
   span.y = uint32_t(y);
   span.count = count;
-  span.depth = uint32_t(value[0]);
-  span.depthStep = uint32_t(step[0]);
-  for (int c = 0; c < 4; ++c) {
-    span.colour[c] = int32_t(value[1 + c]);
-    span.colourStep[c] = int32_t(step[1 + c]);
+  for (int c = 0; c < kValues; ++c) {
+    const int64_t value = int64_t(std::clamp(first[c], 0.0, kHighest[c]));
+    int64_t step = count > 1 ? steps[c] : 0;
+    // Rounding the steps may carry the last pixel just out of range: then the steps
+    // are made to end at the range's edge.
+    const int64_t last = value + step * (count - 1);
+    if (last < 0 || last > int64_t(kHighest[c])) {
+      step = (std::clamp<int64_t>(last, 0, int64_t(kHighest[c])) - value) / (count - 1);
+    }
+    span.first[c] = uint32_t(value);
+    span.step[c] = uint32_t(step);
   }
-  const uint32_t end = span.x + count;
+  Write(span);
+}
+
+void Rasterizer::Write(const Span& span) {
+  const uint32_t end = span.x + span.count;
   PixelBuffer::TileRow colourTiles = colour_.Tiles(sample_, span.y);
-  PixelBuffer::TileRow depthTiles = (depth_ ? *depth_ : colour_).Tiles(sample_, span.y);
-  // Pixels that hold the clear's value in every buffer drawn to are written without
-  // reading them; pixels with values of their own are read.
-  if (colourTiles.AllCleared(span.x, end) && (!depth_ || depthTiles.AllCleared(span.x, end))) {
+  if (!depth_) {
+    if (colourTiles.AllCleared(span.x, end)) {
+      colourTiles.Take(span.x, end);
+    } else {
+      colourTiles.Ready(span.x, end);
+    }
+    // Without depth nothing is read.
+    writers_.overStored(target_, span);
+    return;
+  }
+  PixelBuffer::TileRow depthTiles = depth_->Tiles(sample_, span.y);
+  // Pixels that hold the clear's value in both buffers are written without reading
+  // them; pixels with values of their own are read.
+  if (colourTiles.AllCleared(span.x, end) && depthTiles.AllCleared(span.x, end)) {
     colourTiles.Take(span.x, end);
-    if (depth_) depthTiles.Take(span.x, end);
+    depthTiles.Take(span.x, end);
     writers_.overCleared(target_, span);
   } else {
     colourTiles.Ready(span.x, end);
-    if (depth_) depthTiles.Ready(span.x, end);
+    depthTiles.Ready(span.x, end);
     writers_.overStored(target_, span);
   }
+}
+
+void Rasterizer::Plot(int64_t x, int64_t y, const int64_t* values) {
+  const uint32_t column = uint32_t(x), row = uint32_t(y);
+  uint32_t fixed[kValues];
+  for (int c = 0; c < kValues; ++c) fixed[c] = uint32_t(values[c]);
+  PixelBuffer::TileRow colourTiles = colour_.Tiles(sample_, row);
+  bool overCleared = colourTiles.Cleared(column);
+  if (depth_) {
+    PixelBuffer::TileRow depthTiles = depth_->Tiles(sample_, row);
+    overCleared = overCleared && depthTiles.Cleared(column);
+    if (overCleared) {
+      depthTiles.Take(column, column + 1);
+    } else {
+      depthTiles.Ready(column, column + 1);
+    }
+  }
+  if (overCleared) {
+    colourTiles.Take(column, column + 1);
+  } else {
+    colourTiles.Ready(column, column + 1);
+  }
+  writers_.pixel(target_, column, row, fixed, overCleared);
 }
 
 void Rasterizer::Line(const ScreenVertex& from, const ScreenVertex& to, bool lastPixel) {
@@ -220,7 +247,6 @@ void Rasterizer::DrawLine(Position from, Position to, const double* a, const dou
   const int64_t direction = last >= first ? 1 : -1;
   const int64_t pixels = (last - first) * direction + (lastPixel ? 1 : 0);
   if (pixels <= 0) return;
-  const int64_t noSteps[kValues] = {};
   // The values along the line, from a's at its start to b's at its end, stepped in
   // fixed point from one pixel to the next and kept between the two.
   int64_t value[kValues], step[kValues], low[kValues], high[kValues];
@@ -233,9 +259,7 @@ void Rasterizer::DrawLine(Position from, Position to, const double* a, const dou
     high[c] = int64_t(std::max(a[c], b[c]));
   }
   if (majorDelta == 0) {
-    if (OnTarget(PixelOf(from.x), PixelOf(from.y))) {
-      Write(PixelOf(from.x), PixelOf(from.y), 1, value, noSteps);
-    }
+    if (OnTarget(PixelOf(from.x), PixelOf(from.y))) Plot(PixelOf(from.x), PixelOf(from.y), value);
     return;
   }
   // The pixel across is that of the line's minor coordinate where it passes the
@@ -250,12 +274,16 @@ void Rasterizer::DrawLine(Position from, Position to, const double* a, const dou
     denominator = -denominator;
   }
   FloorSteps across(-numerator, -numeratorStep, denominator);
+
   for (int64_t i = 0; i < pixels; ++i, across.Next()) {
     const int64_t along = first + i * direction;
     const int64_t x = xMajor ? along : -across.Value(), y = xMajor ? -across.Value() : along;
-    int64_t here[kValues];
-    for (int c = 0; c < kValues; ++c) here[c] = std::clamp(value[c] + i * step[c], low[c], high[c]);
-    if (OnTarget(x, y)) Write(x, y, 1, here, noSteps);
+    if (OnTarget(x, y)) {
+      int64_t here[kValues];
+      for (int c = 0; c < kValues; ++c) here[c] = std::clamp(value[c], low[c], high[c]);
+      Plot(x, y, here);
+    }
+    for (int c = 0; c < kValues; ++c) value[c] += step[c];
   }
 }
 
@@ -265,10 +293,9 @@ void Rasterizer::Point(const ScreenVertex& point) {
   ToFixed(point, fixed);
   int64_t value[kValues];
   for (int c = 0; c < kValues; ++c) value[c] = int64_t(fixed[c]);
-  const int64_t noSteps[kValues] = {};
   ForEachSample([&](SampleOffset offset) {
     const int64_t x = PixelOf(at.x - offset.x), y = PixelOf(at.y - offset.y);
-    if (OnTarget(x, y)) Write(x, y, 1, value, noSteps);
+    if (OnTarget(x, y)) Plot(x, y, value);
   });
 }
 

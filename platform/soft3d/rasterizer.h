@@ -39,8 +39,7 @@ class Rasterizer {
   void Point(const ScreenVertex& point);
 
  private:
-  // Depth, then red, green, blue and alpha: the values every pixel is given.
-  static constexpr int kValues = 5;
+  static constexpr int kValues = kPixelValues;
   struct Position {
     int64_t x, y;  // in subpixels
   };
@@ -59,11 +58,12 @@ class Rasterizer {
   // Writes pixels x to x + count - 1 of row y, `first` at the first and `steps` more
   // at each next, kept within the values' range.
   void Emit(int64_t x, int64_t y, uint32_t count, const double* first, const int64_t* steps);
+  void Write(const Span& span);
   bool OnTarget(int64_t x, int64_t y) const {
     return x >= 0 && y >= 0 && x < int64_t(colour_.Width()) && y < int64_t(colour_.Height());
   }
-  // The same for values already in range.
-  void Write(int64_t x, int64_t y, uint32_t count, const int64_t* value, const int64_t* step);
+  // Writes pixel (x, y), which must be on the target, with values already in range.
+  void Plot(int64_t x, int64_t y, const int64_t* values);
 
   PixelBuffer& colour_;
   PixelBuffer* depth_;

@@ -23,50 +23,26 @@ struct Values {
   }
 };
 
-// The span's values at pixel `i`, and their change over `pixels` pixels.
+Values<uint32_t> ValuesOf(const uint32_t* values) {
+  return {values[0], values[1], values[2], values[3], values[4]};
+}
+// The span's values at pixel i, and their change over `pixels` pixels.
 Values<uint32_t> ValuesAt(const Span& span, uint32_t i) {
-  return {span.depth + span.depthStep * i, uint32_t(span.colour[0] + span.colourStep[0] * i),
-          uint32_t(span.colour[1] + span.colourStep[1] * i),
-          uint32_t(span.colour[2] + span.colourStep[2] * i),
-          uint32_t(span.colour[3] + span.colourStep[3] * i)};
+  const uint32_t* first = span.first;
+  const uint32_t* step = span.step;
+  return {first[0] + step[0] * i, first[1] + step[1] * i, first[2] + step[2] * i,
+          first[3] + step[3] * i, first[4] + step[4] * i};
 }
 Values<uint32_t> StepOver(const Span& span, uint32_t pixels) {
-  return {span.depthStep * pixels, uint32_t(span.colourStep[0]) * pixels,
-          uint32_t(span.colourStep[1]) * pixels, uint32_t(span.colourStep[2]) * pixels,
-          uint32_t(span.colourStep[3]) * pixels};
+  const uint32_t* step = span.step;
+  return {step[0] * pixels, step[1] * pixels, step[2] * pixels, step[3] * pixels,
+          step[4] * pixels};
 }
 
 // The raw pixel of colour levels held in 16.16 fixed point.
 template <class Format, class Word>
 Word Shade(const Values<Word>& v) {
   return Format::Pack(v.r >> 16, v.g >> 16, v.b >> 16, v.a >> 16);
-}
-
-// Runs `work(i, values)` over the span: for four pixels at a time while four are
-// left, where the pixel layout allows it, then for one at a time.
-template <class Format, class Work>
-void ForEachPixel(const Span& span, Work work) {
-  uint32_t i = 0;
-  if constexpr (sizeof(typename Format::Pixel) != 3) {
-    if (span.count >= kLaneCount) {
-      const Values<uint32_t> first = ValuesAt(span, 0), step = StepOver(span, 1);
-      Values<Lanes> lanes{Ramp(first.z, step.z), Ramp(first.r, step.r), Ramp(first.g, step.g),
-                          Ramp(first.b, step.b), Ramp(first.a, step.a)};
-      const Values<uint32_t> four = StepOver(span, kLaneCount);
-      const Values<Lanes> stride{Lanes{} + four.z, Lanes{} + four.r, Lanes{} + four.g,
-                                 Lanes{} + four.b, Lanes{} + four.a};
-      for (; i + kLaneCount <= span.count; i += kLaneCount) {
-        work(i, lanes);
-        lanes.Add(stride);
-      }
-    }
-  }
-  if (i == span.count) return;
-  const Values<uint32_t> step = StepOver(span, 1);
-  for (Values<uint32_t> single = ValuesAt(span, i); i < span.count; ++i) {
-    work(i, single);
-    single.Add(step);
-  }
 }
 
 // One pixel, or the pixels of a set of lanes, read as raw values and written back.
@@ -88,47 +64,115 @@ void Put(Pixel* pixels, Lanes raw) {
 }
 
 template <class Word>
-Word* RowOf(uint8_t* plane, uint32_t pitch, const Span& span) {
-  return reinterpret_cast<Word*>(plane + size_t(span.y) * pitch) + span.x;
+Word* PixelAt(uint8_t* plane, uint32_t pitch, uint32_t x, uint32_t y) {
+  return reinterpret_cast<Word*>(plane + size_t(y) * pitch) + x;
 }
 
-// The depth test as masks: all ones where a pixel passes.
-class DepthTest {
+// The depth test and write as masks: all ones where a pixel passes, or is written.
+class DepthRule {
  public:
-  explicit DepthTest(uint32_t passes)
-      : nearer_(0u - (passes & 1)), equal_(0u - (passes >> 1 & 1)), farther_(0u - (passes >> 2 & 1)) {}
+  explicit DepthRule(const SpanTarget& target)
+      : nearer_(0u - (target.depthPasses & 1)),
+        equal_(0u - (target.depthPasses >> 1 & 1)),
+        farther_(0u - (target.depthPasses >> 2 & 1)),
+        writes_(target.depthWrite ? ~0u : 0u),
+        shift_(target.depthShift) {}
 
+  template <class Word>
+  Word Incoming(Word z) const {
+    return z >> shift_;
+  }
   template <class Word>
   Word Passes(Word incoming, Word stored) const {
     const Word below = MaskBelow(incoming, stored), same = MaskEqual(incoming, stored);
     return (below & nearer_) | (same & equal_) | (~(below | same) & farther_);
   }
+  uint32_t Writes() const { return writes_; }
 
  private:
-  uint32_t nearer_, equal_, farther_;
+  uint32_t nearer_, equal_, farther_, writes_, shift_;
 };
+
+// What a pixel's colour and depth become, for one pixel or a set of lanes.
+template <class Word>
+struct Outcome {
+  Word colour, depth;
+};
+template <class Format, class Word>
+Outcome<Word> Test(const DepthRule& rule, const Values<Word>& values, Word storedColour,
+                   Word storedDepth) {
+  const Word incoming = rule.Incoming(values.z);
+  const Word passes = rule.Passes(incoming, storedDepth), written = passes & rule.Writes();
+  return {(Shade<Format>(values) & passes) | (storedColour & ~passes),
+          (incoming & written) | (storedDepth & ~written)};
+}
+
+// Runs `work(i, values)` over the span: for four pixels at a time where the pixel
+// layout allows it and the span has four, else for one at a time. A span whose
+// length is no multiple of four ends with its last four pixels, some of them a
+// second time: writing a pixel again with the same values leaves it as it was,
+// since a pixel that passed the depth test and kept its depth passes it again
+// exactly when equal depths pass, and then writes the same.
+template <class Format, class Work>
+void ForEachPixel(const Span& span, Work work) {
+  const uint32_t count = span.count;
+  if constexpr (sizeof(typename Format::Pixel) != 3) {
+    if (count >= kLaneCount) {
+      const Values<uint32_t> step = StepOver(span, 1);
+      const auto lanesAt = [&](uint32_t i) {
+        const Values<uint32_t> first = ValuesAt(span, i);
+        return Values<Lanes>{Ramp(first.z, step.z), Ramp(first.r, step.r), Ramp(first.g, step.g),
+                             Ramp(first.b, step.b), Ramp(first.a, step.a)};
+      };
+      Values<Lanes> lanes = lanesAt(0);
+      const Values<uint32_t> four = StepOver(span, kLaneCount);
+      const Values<Lanes> stride{Lanes{} + four.z, Lanes{} + four.r, Lanes{} + four.g,
+                                 Lanes{} + four.b, Lanes{} + four.a};
+      uint32_t i = 0;
+      for (; i + kLaneCount <= count; i += kLaneCount) {
+        work(i, lanes);
+        lanes.Add(stride);
+      }
+      if (i < count) work(count - kLaneCount, lanesAt(count - kLaneCount));
+      return;
+    }
+  }
+  const Values<uint32_t> step = StepOver(span, 1);
+  Values<uint32_t> single = ValuesAt(span, 0);
+  for (uint32_t i = 0; i < count; ++i) {
+    work(i, single);
+    single.Add(step);
+  }
+}
 
 template <class Format>
 void WriteWithoutDepth(const SpanTarget& target, const Span& span) {
-  auto* const colour = RowOf<typename Format::Pixel>(target.colour, target.colourPitch, span);
+  auto* const colour =
+      PixelAt<typename Format::Pixel>(target.colour, target.colourPitch, span.x, span.y);
   ForEachPixel<Format>(span,
                        [=](uint32_t i, const auto& values) { Put(colour + i, Shade<Format>(values)); });
+}
+
+template <class Format>
+void WritePixelWithoutDepth(const SpanTarget& target, uint32_t x, uint32_t y,
+                            const uint32_t* values, bool) {
+  Put(PixelAt<typename Format::Pixel>(target.colour, target.colourPitch, x, y),
+      Shade<Format>(ValuesOf(values)));
 }
 
 // Depth words are 16 bits for formats of up to 16 bits, else 32.
 template <class Format, class DepthWord>
 void WriteWithDepth(const SpanTarget& target, const Span& span) {
   auto* __restrict const colour =
-      RowOf<typename Format::Pixel>(target.colour, target.colourPitch, span);
-  auto* __restrict const depth = RowOf<DepthWord>(target.depth, target.depthPitch, span);
-  const DepthTest test(target.depthPasses);
-  const uint32_t writes = target.depthWrite ? ~0u : 0u, shift = target.depthShift;
+      PixelAt<typename Format::Pixel>(target.colour, target.colourPitch, span.x, span.y);
+  auto* __restrict const depth = PixelAt<DepthWord>(target.depth, target.depthPitch, span.x, span.y);
+  const DepthRule rule(target);
   ForEachPixel<Format>(span, [=](uint32_t i, const auto& values) {
     using Word = decltype(values.z);
-    const Word incoming = values.z >> shift, stored = Get(depth + i, Word{});
-    const Word passes = test.Passes(incoming, stored), written = passes & writes;
-    Put(colour + i, (Shade<Format>(values) & passes) | (Get(colour + i, Word{}) & ~passes));
-    Put(depth + i, (incoming & written) | (stored & ~written));
+    const auto outcome =
+        Test<Format>(rule, values, Get(colour + i, Word{}), Get(depth + i, Word{}));
+    Put(colour + i, outcome.colour);
+    Put(depth + i, outcome.depth);
   });
 }
 
@@ -138,47 +182,67 @@ void WriteWithDepth(const SpanTarget& target, const Span& span) {
 template <class Format, class DepthWord>
 void WriteWithDepthOverCleared(const SpanTarget& target, const Span& span) {
   auto* __restrict const colour =
-      RowOf<typename Format::Pixel>(target.colour, target.colourPitch, span);
-  auto* __restrict const depth = RowOf<DepthWord>(target.depth, target.depthPitch, span);
-  const DepthTest test(target.depthPasses);
-  const uint32_t writes = target.depthWrite ? ~0u : 0u, shift = target.depthShift;
+      PixelAt<typename Format::Pixel>(target.colour, target.colourPitch, span.x, span.y);
+  auto* __restrict const depth = PixelAt<DepthWord>(target.depth, target.depthPitch, span.x, span.y);
+  const DepthRule rule(target);
   const uint32_t clearedColour = target.clearedColour, clearedDepth = target.clearedDepth;
   // Not-equal passes on both sides of the cleared depth but not on it.
   constexpr uint32_t kNotEqual = 5;
-  const bool passesAll = target.depthPasses != kNotEqual &&
-                         test.Passes(span.depth >> shift, clearedDepth) &&
-                         test.Passes(ValuesAt(span, span.count - 1).z >> shift, clearedDepth);
+  const bool passesAll =
+      target.depthPasses != kNotEqual &&
+      rule.Passes(rule.Incoming(span.first[0]), clearedDepth) &&
+      rule.Passes(rule.Incoming(ValuesAt(span, span.count - 1).z), clearedDepth);
   if (passesAll) {
+    const uint32_t writes = rule.Writes(), kept = clearedDepth & ~writes;
     ForEachPixel<Format>(span, [=](uint32_t i, const auto& values) {
-      using Word = decltype(values.z);
       Put(colour + i, Shade<Format>(values));
-      Put(depth + i, ((values.z >> shift) & writes) | (Word{} + (clearedDepth & ~writes)));
+      Put(depth + i, (rule.Incoming(values.z) & writes) | kept);
     });
     return;
   }
   ForEachPixel<Format>(span, [=](uint32_t i, const auto& values) {
     using Word = decltype(values.z);
-    const Word incoming = values.z >> shift;
-    const Word passes = test.Passes(incoming, Word{} + clearedDepth), written = passes & writes;
-    Put(colour + i, (Shade<Format>(values) & passes) | (clearedColour & ~passes));
-    Put(depth + i, (incoming & written) | (clearedDepth & ~written));
+    const auto outcome =
+        Test<Format>(rule, values, Word{} + clearedColour, Word{} + clearedDepth);
+    Put(colour + i, outcome.colour);
+    Put(depth + i, outcome.depth);
   });
+}
+
+template <class Format, class DepthWord>
+void WritePixelWithDepth(const SpanTarget& target, uint32_t x, uint32_t y, const uint32_t* values,
+                         bool overCleared) {
+  auto* const colour = PixelAt<typename Format::Pixel>(target.colour, target.colourPitch, x, y);
+  auto* const depth = PixelAt<DepthWord>(target.depth, target.depthPitch, x, y);
+  const auto outcome =
+      Test<Format>(DepthRule(target), ValuesOf(values),
+                   overCleared ? target.clearedColour : Get(colour, uint32_t{}),
+                   overCleared ? target.clearedDepth : Get(depth, uint32_t{}));
+  Put(colour, outcome.colour);
+  Put(depth, outcome.depth);
+}
+
+template <class Format, class DepthWord>
+SpanWriters WritersWithDepth() {
+  return {WriteWithDepth<Format, DepthWord>, WriteWithDepthOverCleared<Format, DepthWord>,
+          WritePixelWithDepth<Format, DepthWord>};
 }
 
 }  // namespace
 
 SpanWriters ChooseSpanWriters(D3DFORMAT colourFormat, D3DFORMAT depthFormat) {
   const uint32_t depthBytes = BytesPerPixel(depthFormat);
-  SpanWriters writers{nullptr, nullptr};
+  SpanWriters writers{nullptr, nullptr, nullptr};
   VisitColourFormat(colourFormat, [&](auto format) {
     using Format = decltype(format);
     if (depthFormat == D3DFMT_UNKNOWN) {
       // Without depth nothing is read, cleared or not.
-      writers = {WriteWithoutDepth<Format>, WriteWithoutDepth<Format>};
+      writers = {WriteWithoutDepth<Format>, WriteWithoutDepth<Format>,
+                 WritePixelWithoutDepth<Format>};
     } else if (depthBytes == 2) {
-      writers = {WriteWithDepth<Format, uint16_t>, WriteWithDepthOverCleared<Format, uint16_t>};
+      writers = WritersWithDepth<Format, uint16_t>();
     } else {
-      writers = {WriteWithDepth<Format, uint32_t>, WriteWithDepthOverCleared<Format, uint32_t>};
+      writers = WritersWithDepth<Format, uint32_t>();
     }
   });
   return writers;

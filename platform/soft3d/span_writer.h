@@ -9,15 +9,17 @@
 
 namespace soft3d {
 
-// Pixels x to x + count - 1 of row y, with their depth and colour at the first pixel
-// and the change from one pixel to the next.
+// Depth, then red, green, blue and alpha: the values every pixel is given. Depth is
+// a fraction of 2^32, rounded for the depth buffer's precision; colours are in
+// 1/65536ths of a level of 0 to 255, rounded likewise.
+constexpr int kPixelValues = 5;
+
+// Pixels x to x + count - 1 of row y. Pixel i has first + i * step of each value,
+// in 32-bit arithmetic that wraps, so steps may go down; the rasterizer keeps every
+// pixel's values between the first pixel's and the last's.
 struct Span {
   uint32_t x, y, count;
-  // Depth as a fraction of 2^32, rounded for the depth buffer's precision; the
-  // rasterizer keeps every pixel's value between the first's and the last's.
-  uint32_t depth, depthStep;
-  // Red, green, blue and alpha in 1/65536ths of a level of 0 to 255, rounded likewise.
-  int32_t colour[4], colourStep[4];
+  uint32_t first[kPixelValues], step[kPixelValues];
 };
 
 // One sample plane of the back buffer and the depth buffer, and the depth test.
@@ -30,11 +32,14 @@ struct SpanTarget {
   // Which outcomes pass: bit 0 nearer than the stored depth, bit 1 equal, bit 2 farther.
   uint32_t depthPasses = 7;
   bool depthWrite = false;
-  // The raw colour and depth of pixels that still wait for a clear.
+  // The raw colour and depth of pixels that still hold the buffers' clear.
   uint32_t clearedColour = 0, clearedDepth = 0;
 };
 
 using SpanWriter = void (*)(const SpanTarget& target, const Span& span);
+// One pixel with its values: a point, or a step of a line.
+using PixelWriter = void (*)(const SpanTarget& target, uint32_t x, uint32_t y,
+                             const uint32_t* values, bool overCleared);
 
 struct SpanWriters {
   // Tests against and keeps what the buffers hold.
@@ -42,6 +47,8 @@ struct SpanWriters {
   // Takes every pixel of the span to hold the cleared colour and depth, reads
   // nothing and writes every pixel: the same pixels as overStored over cleared ones.
   SpanWriter overCleared;
+  // Either of the two for a single pixel.
+  PixelWriter pixel;
 };
 
 // The writers for a colour format and a depth format (D3DFMT_UNKNOWN: no depth).
