@@ -126,12 +126,13 @@ void Rasterizer::FillTriangle(const Position* corners, const Gradients& gradient
   };
   Edge edges[3] = {edge(0), edge(1), edge(2)};
 
-  int64_t steps[kValues];
+  int64_t step[kValues];
   double row[kValues];
   for (int c = 0; c < kValues; ++c) {
-    steps[c] = std::llround(gradients.perX[c]);
+    step[c] = std::llround(gradients.perX[c]);
     row[c] = gradients.at[c] + gradients.perY[c] * double(top);
   }
+  const SpanSteps steps(step);
   for (int64_t y = top; y <= bottom; ++y) {
     int64_t left = 0, right = int64_t(colour_.Width()) - 1;
     for (Edge& e : edges) {
@@ -155,23 +156,35 @@ void Rasterizer::FillTriangle(const Position* corners, const Gradients& gradient
 }
 
 void Rasterizer::Emit(int64_t x, int64_t y, uint32_t count, const double* first,
-                      const int64_t* steps) {
+                      const SpanSteps& steps) {
   Span span;
   span.x = uint32_t(x);
   span.y = uint32_t(y);
   span.count = count;
+  span.steps = &steps;
+  bool inRange = true;
   for (int c = 0; c < kValues; ++c) {
     const int64_t value = int64_t(std::clamp(first[c], 0.0, kHighest[c]));
-    int64_t step = count > 1 ? steps[c] : 0;
-    // Rounding the steps may carry the last pixel just out of range: then the steps
-    // are made to end at the range's edge.
-    const int64_t last = value + step * (count - 1);
-    if (last < 0 || last > int64_t(kHighest[c])) {
-      step = (std::clamp<int64_t>(last, 0, int64_t(kHighest[c])) - value) / (count - 1);
-    }
     span.first[c] = uint32_t(value);
-    span.step[c] = uint32_t(step);
+    const int64_t last = value + steps.Exact(c) * (count - 1);
+    inRange = inRange && last >= 0 && last <= int64_t(kHighest[c]);
   }
+  if (inRange) {
+    Write(span);
+    return;
+  }
+  // Rounding the steps may carry the last pixel just out of range: then the steps
+  // are made to end at the range's edge.
+  int64_t ending[kValues];
+  for (int c = 0; c < kValues; ++c) {
+    const int64_t value = span.first[c], step = steps.Exact(c);
+    const int64_t last = value + step * (count - 1);
+    ending[c] = last < 0 || last > int64_t(kHighest[c])
+                    ? (std::clamp<int64_t>(last, 0, int64_t(kHighest[c])) - value) / (count - 1)
+                    : step;
+  }
+  const SpanSteps endingSteps(ending);
+  span.steps = &endingSteps;
   Write(span);
 }
 
@@ -202,10 +215,8 @@ void Rasterizer::Write(const Span& span) {
   }
 }
 
-void Rasterizer::Plot(int64_t x, int64_t y, const int64_t* values) {
+void Rasterizer::Plot(int64_t x, int64_t y, const uint32_t* values) {
   const uint32_t column = uint32_t(x), row = uint32_t(y);
-  uint32_t fixed[kValues];
-  for (int c = 0; c < kValues; ++c) fixed[c] = uint32_t(values[c]);
   PixelBuffer::TileRow colourTiles = colour_.Tiles(sample_, row);
   bool overCleared = colourTiles.Cleared(column);
   if (depth_) {
@@ -222,7 +233,7 @@ void Rasterizer::Plot(int64_t x, int64_t y, const int64_t* values) {
   } else {
     colourTiles.Ready(column, column + 1);
   }
-  writers_.pixel(target_, column, row, fixed, overCleared);
+  writers_.pixel(target_, column, row, values, overCleared);
 }
 
 void Rasterizer::Line(const ScreenVertex& from, const ScreenVertex& to, bool lastPixel) {
@@ -259,7 +270,9 @@ void Rasterizer::DrawLine(Position from, Position to, const double* a, const dou
     high[c] = int64_t(std::max(a[c], b[c]));
   }
   if (majorDelta == 0) {
-    if (OnTarget(PixelOf(from.x), PixelOf(from.y))) Plot(PixelOf(from.x), PixelOf(from.y), value);
+    uint32_t here[kValues];
+    for (int c = 0; c < kValues; ++c) here[c] = uint32_t(value[c]);
+    if (OnTarget(PixelOf(from.x), PixelOf(from.y))) Plot(PixelOf(from.x), PixelOf(from.y), here);
     return;
   }
   // The pixel across is that of the line's minor coordinate where it passes the
@@ -279,8 +292,8 @@ void Rasterizer::DrawLine(Position from, Position to, const double* a, const dou
     const int64_t along = first + i * direction;
     const int64_t x = xMajor ? along : -across.Value(), y = xMajor ? -across.Value() : along;
     if (OnTarget(x, y)) {
-      int64_t here[kValues];
-      for (int c = 0; c < kValues; ++c) here[c] = std::clamp(value[c], low[c], high[c]);
+      uint32_t here[kValues];
+      for (int c = 0; c < kValues; ++c) here[c] = uint32_t(std::clamp(value[c], low[c], high[c]));
       Plot(x, y, here);
     }
     for (int c = 0; c < kValues; ++c) value[c] += step[c];
@@ -291,8 +304,8 @@ void Rasterizer::Point(const ScreenVertex& point) {
   const Position at{Snap(point.x), Snap(point.y)};
   double fixed[kValues];
   ToFixed(point, fixed);
-  int64_t value[kValues];
-  for (int c = 0; c < kValues; ++c) value[c] = int64_t(fixed[c]);
+  uint32_t value[kValues];
+  for (int c = 0; c < kValues; ++c) value[c] = uint32_t(fixed[c]);
   ForEachSample([&](SampleOffset offset) {
     const int64_t x = PixelOf(at.x - offset.x), y = PixelOf(at.y - offset.y);
     if (OnTarget(x, y)) Plot(x, y, value);

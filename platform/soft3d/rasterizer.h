@@ -57,13 +57,13 @@ class Rasterizer {
   void ToFixed(const ScreenVertex& vertex, double* values) const;
   // Writes pixels x to x + count - 1 of row y, `first` at the first and `steps` more
   // at each next, kept within the values' range.
-  void Emit(int64_t x, int64_t y, uint32_t count, const double* first, const int64_t* steps);
+  void Emit(int64_t x, int64_t y, uint32_t count, const double* first, const SpanSteps& steps);
   void Write(const Span& span);
   bool OnTarget(int64_t x, int64_t y) const {
     return x >= 0 && y >= 0 && x < int64_t(colour_.Width()) && y < int64_t(colour_.Height());
   }
   // Writes pixel (x, y), which must be on the target, with values already in range.
-  void Plot(int64_t x, int64_t y, const int64_t* values);
+  void Plot(int64_t x, int64_t y, const uint32_t* values);
 
   PixelBuffer& colour_;
   PixelBuffer* depth_;

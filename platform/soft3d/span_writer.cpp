@@ -26,17 +26,17 @@ struct Values {
 Values<uint32_t> ValuesOf(const uint32_t* values) {
   return {values[0], values[1], values[2], values[3], values[4]};
 }
-// The span's values at pixel i, and their change over `pixels` pixels.
+// The span's values at pixel i, and their change from one pixel to the next.
 Values<uint32_t> ValuesAt(const Span& span, uint32_t i) {
   const uint32_t* first = span.first;
-  const uint32_t* step = span.step;
-  return {first[0] + step[0] * i, first[1] + step[1] * i, first[2] + step[2] * i,
-          first[3] + step[3] * i, first[4] + step[4] * i};
+  const SpanSteps& steps = *span.steps;
+  return {first[0] + steps.Step(0) * i, first[1] + steps.Step(1) * i,
+          first[2] + steps.Step(2) * i, first[3] + steps.Step(3) * i,
+          first[4] + steps.Step(4) * i};
 }
-Values<uint32_t> StepOver(const Span& span, uint32_t pixels) {
-  const uint32_t* step = span.step;
-  return {step[0] * pixels, step[1] * pixels, step[2] * pixels, step[3] * pixels,
-          step[4] * pixels};
+Values<uint32_t> StepOf(const Span& span) {
+  const SpanSteps& steps = *span.steps;
+  return {steps.Step(0), steps.Step(1), steps.Step(2), steps.Step(3), steps.Step(4)};
 }
 
 // The raw pixel of colour levels held in 16.16 fixed point.
@@ -118,16 +118,16 @@ void ForEachPixel(const Span& span, Work work) {
   const uint32_t count = span.count;
   if constexpr (sizeof(typename Format::Pixel) != 3) {
     if (count >= kLaneCount) {
-      const Values<uint32_t> step = StepOver(span, 1);
+      const SpanSteps& steps = *span.steps;
       const auto lanesAt = [&](uint32_t i) {
         const Values<uint32_t> first = ValuesAt(span, i);
-        return Values<Lanes>{Ramp(first.z, step.z), Ramp(first.r, step.r), Ramp(first.g, step.g),
-                             Ramp(first.b, step.b), Ramp(first.a, step.a)};
+        return Values<Lanes>{first.z + steps.Ramp(0), first.r + steps.Ramp(1),
+                             first.g + steps.Ramp(2), first.b + steps.Ramp(3),
+                             first.a + steps.Ramp(4)};
       };
+      const Values<Lanes> stride{steps.Stride(0), steps.Stride(1), steps.Stride(2),
+                                 steps.Stride(3), steps.Stride(4)};
       Values<Lanes> lanes = lanesAt(0);
-      const Values<uint32_t> four = StepOver(span, kLaneCount);
-      const Values<Lanes> stride{Lanes{} + four.z, Lanes{} + four.r, Lanes{} + four.g,
-                                 Lanes{} + four.b, Lanes{} + four.a};
       uint32_t i = 0;
       for (; i + kLaneCount <= count; i += kLaneCount) {
         work(i, lanes);
@@ -137,7 +137,7 @@ void ForEachPixel(const Span& span, Work work) {
       return;
     }
   }
-  const Values<uint32_t> step = StepOver(span, 1);
+  const Values<uint32_t> step = StepOf(span);
   Values<uint32_t> single = ValuesAt(span, 0);
   for (uint32_t i = 0; i < count; ++i) {
     work(i, single);
@@ -229,6 +229,14 @@ SpanWriters WritersWithDepth() {
 }
 
 }  // namespace
+
+SpanSteps::SpanSteps(const int64_t* step) {
+  for (int c = 0; c < kPixelValues; ++c) {
+    exact_[c] = step[c];
+    ramp_[c] = soft3d::Ramp(0, Step(c));
+    stride_[c] = Lanes{} + Step(c) * kLaneCount;
+  }
+}
 
 SpanWriters ChooseSpanWriters(D3DFORMAT colourFormat, D3DFORMAT depthFormat) {
   const uint32_t depthBytes = BytesPerPixel(depthFormat);

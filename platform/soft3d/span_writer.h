@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/d3d8.h"
+#include "platform/soft3d/lanes.h"
 
 namespace soft3d {
 
@@ -14,12 +15,30 @@ namespace soft3d {
 // 1/65536ths of a level of 0 to 255, rounded likewise.
 constexpr int kPixelValues = 5;
 
+// How each value changes from one pixel to the next, with what the writers derive
+// from it, made once for all the spans that share it (the rows of a triangle).
+class SpanSteps {
+ public:
+  explicit SpanSteps(const int64_t* step);
+  int64_t Exact(int value) const { return exact_[value]; }
+  // As pixels take it: wrapped to 32 bits.
+  uint32_t Step(int value) const { return uint32_t(exact_[value]); }
+  // 0, 1, 2 and 3 steps, and four steps.
+  Lanes Ramp(int value) const { return ramp_[value]; }
+  Lanes Stride(int value) const { return stride_[value]; }
+
+ private:
+  int64_t exact_[kPixelValues];
+  Lanes ramp_[kPixelValues], stride_[kPixelValues];
+};
+
 // Pixels x to x + count - 1 of row y. Pixel i has first + i * step of each value,
 // in 32-bit arithmetic that wraps, so steps may go down; the rasterizer keeps every
 // pixel's values between the first pixel's and the last's.
 struct Span {
   uint32_t x, y, count;
-  uint32_t first[kPixelValues], step[kPixelValues];
+  uint32_t first[kPixelValues];
+  const SpanSteps* steps;
 };
 
 // One sample plane of the back buffer and the depth buffer, and the depth test.
