@@ -76,19 +76,17 @@ void PixelBuffer::Fill(uint32_t raw, uint32_t left, uint32_t top, uint32_t right
 }
 
 void PixelBuffer::TileRow::ReadyTile(uint32_t tile) {
-  TileMask written = written_[tile];
-  if (written == kAllWritten) return;
-  const uint32_t first = tile * kTileWidth, end = std::min(buffer_.width_, first + kTileWidth);
+  const uint32_t first = tile * kTileWidth, pixels = std::min(buffer_.width_ - first, kTileWidth);
+  TileMask cleared = ~written_[tile];
+  if (pixels < kTileWidth) cleared &= (TileMask(1) << pixels) - 1;
+  uint8_t* row = buffer_.Row(sample_, y_);
   // Each run of pixels that still hold the clear's value is filled with it.
-  for (uint32_t x = first; x < end;) {
-    if (written >> (x - first) & 1) {
-      ++x;
-      continue;
-    }
-    uint32_t runEnd = x + 1;
-    while (runEnd < end && !(written >> (runEnd - first) & 1)) ++runEnd;
-    FillRow(row_, buffer_.bytesPerPixel_, buffer_.clearValue_, x, runEnd);
-    x = runEnd;
+  while (cleared) {
+    const uint32_t start = uint32_t(__builtin_ctzll(cleared));
+    const TileMask fromStart = cleared >> start;
+    const uint32_t end = ~fromStart ? start + uint32_t(__builtin_ctzll(~fromStart)) : kTileWidth;
+    FillRow(row, buffer_.bytesPerPixel_, buffer_.clearValue_, first + start, first + end);
+    cleared = end == kTileWidth ? 0 : cleared & (kAllWritten << end);
   }
   written_[tile] = kAllWritten;
 }

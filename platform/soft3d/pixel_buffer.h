@@ -95,8 +95,8 @@ class PixelBuffer {
 
    private:
     friend class PixelBuffer;
-    TileRow(const PixelBuffer& buffer, uint8_t* row, TileMask* written)
-        : buffer_(buffer), row_(row), written_(written) {}
+    TileRow(const PixelBuffer& buffer, uint32_t sample, uint32_t y, TileMask* written)
+        : buffer_(buffer), sample_(sample), y_(y), written_(written) {}
     void ReadyTile(uint32_t tile);
     // The bits of a tile's pixels from pixel x of the row on, and before pixel end.
     static TileMask FromPixel(uint32_t x) { return kAllWritten << (x % kTileWidth); }
@@ -105,11 +105,11 @@ class PixelBuffer {
     }
 
     const PixelBuffer& buffer_;
-    uint8_t* row_;
+    uint32_t sample_, y_;
     TileMask* written_;  // none while no clear is noted: every pixel holds its value
   };
   TileRow Tiles(uint32_t sample, uint32_t y) {
-    return TileRow(*this, Row(sample, y), clearNoted_ ? written_.get() + TileIndex(sample, y) : nullptr);
+    return TileRow(*this, sample, y, clearNoted_ ? written_.get() + TileIndex(sample, y) : nullptr);
   }
 
   // Makes the memory of every pixel hold its value.
