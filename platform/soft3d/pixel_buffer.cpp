@@ -36,7 +36,7 @@ void FillRow(uint8_t* row, uint32_t bytesPerPixel, uint32_t raw, uint32_t left, 
 }  // namespace
 
 uint64_t PixelBufferBytes(D3DFORMAT format, uint32_t width, uint32_t height, uint32_t samples) {
-  if (width > kLargestDimension || height > kLargestDimension || samples > 16) {
+  if (width > kLargestDimension || height > kLargestDimension || samples > PixelBuffer::kMostSamples) {
     return kMemoryBudget + 1;
   }
   return uint64_t(BytesPerPixel(format)) * width * height * samples;

@@ -29,6 +29,7 @@ uint64_t PixelBufferBytes(D3DFORMAT format, uint32_t width, uint32_t height, uin
 class PixelBuffer {
  public:
   static constexpr uint32_t kTileWidth = 64;
+  static constexpr uint32_t kMostSamples = 16;
   // Bit i stands for pixel i of a tile: set once it holds its own value.
   using TileMask = uint64_t;
   static constexpr TileMask kAllWritten = ~TileMask(0);
@@ -112,6 +113,11 @@ class PixelBuffer {
     return TileRow(*this, sample, y, clearNoted_ ? written_.get() + TileIndex(sample, y) : nullptr);
   }
 
+  // Which pixels of a tile of row y of a sample hold their own value; the others
+  // hold the noted clear's.
+  TileMask Written(uint32_t sample, uint32_t y, uint32_t tile) const {
+    return clearNoted_ ? written_[TileIndex(sample, y) + tile] : kAllWritten;
+  }
   // Makes the memory of every pixel hold its value.
   void ReadyAll();
   // The raw value of the noted clear.
