@@ -35,11 +35,13 @@ SDL_Rect AspectKept(uint32_t width, uint32_t height, int targetWidth, int target
 bool ShowsPrevious(HWND window, const Picture& picture, SDL_Surface* target,
                    const SDL_Rect& place) {
   const auto& shown = window->shown;
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(window->sdlWindow, &x, &y);
   return picture.number != 0 && picture.previous != 0 && shown.number == picture.previous &&
          picture.changeCount <= kMostChanges && shown.surface == target &&
          shown.surfaceWidth == target->w && shown.surfaceHeight == target->h &&
-         SDL_RectEquals(&shown.place, &place) && shown.width == picture.width &&
-         shown.height == picture.height;
+         shown.windowX == x && shown.windowY == y && SDL_RectEquals(&shown.place, &place) &&
+         shown.width == picture.width && shown.height == picture.height;
 }
 
 // The whole picture in its place, and in full screen black bars around it.
@@ -168,8 +170,10 @@ bool Show(HWND window, const Picture& picture) {
                          : DrawWhole(window, source, target, place);
   SDL_FreeSurface(source);
   window->hasPicture = true;
-  window->shown = {drawn ? picture.number : 0, target, target->w, target->h, place,
-                   picture.width, picture.height};
+  auto& shown = window->shown;
+  shown = {drawn ? picture.number : 0, target, target->w, target->h, 0, 0, place,
+           picture.width, picture.height};
+  SDL_GetWindowPosition(window->sdlWindow, &shown.windowX, &shown.windowY);
   return drawn;
 }
 

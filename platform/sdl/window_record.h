@@ -29,6 +29,7 @@ struct HWND__ {
     uint64_t number = 0;
     SDL_Surface* surface = nullptr;
     int surfaceWidth = 0, surfaceHeight = 0;
+    int windowX = 0, windowY = 0;
     SDL_Rect place{};
     uint32_t width = 0, height = 0;
   } shown;
