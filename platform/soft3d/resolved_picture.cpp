@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "platform/soft3d/lanes.h"
 #include "platform/soft3d/pixel_formats.h"
 
 namespace soft3d {
@@ -61,14 +62,25 @@ void ResolvedPicture::ResolveFormat(const PixelBuffer& buffer) {
       clearPixels[tile] = ~drawn & inTile;
       uint32_t* at = out + left;
       bool changed = false;
-      if (samples == 1 && drawn == inTile) {
-        // Drawn whole: a plain loop over the tile, which the compiler runs on vectors.
-        const Pixel* stored = reinterpret_cast<const Pixel*>(buffer.Row(0, y)) + left;
-        for (uint32_t i = 0; i < count; ++i) {
-          const uint32_t colour = Xrgb<Format>(stored[i]);
-          changed |= at[i] != colour;
+      if (samples == 1 && sizeof(Pixel) == 4 && __builtin_popcountll(looked) > kTileWidth / 4) {
+        // Much of the tile to look at: all of it, four pixels at a time, each taking
+        // its drawn colour (32-bit pixels hold it where 0x00RRGGBB does) or the cleared.
+        const auto* stored = reinterpret_cast<const uint32_t*>(buffer.Row(0, y)) + left;
+        const Lanes bits{1, 2, 4, 8};
+        Lanes differs{};
+        uint32_t i = 0;
+        for (; i + kLaneCount <= count; i += kLaneCount) {
+          const Lanes pick = MaskEqual((Lanes{} + uint32_t(drawn >> i)) & bits, bits);
+          const Lanes colour = (LoadLanes(stored + i) & 0xFFFFFF & pick) | (clearColour & ~pick);
+          differs |= LoadLanes(at + i) ^ colour;
+          StoreLanes(at + i, colour);
+        }
+        for (; i < count; ++i) {
+          const uint32_t colour = drawn >> i & 1 ? stored[i] & 0xFFFFFF : clearColour;
+          differs[0] |= at[i] ^ colour;
           at[i] = colour;
         }
+        changed = (differs[0] | differs[1] | differs[2] | differs[3]) != 0;
       } else {
         for (TileMask pending = looked; pending; pending &= pending - 1) {
           const uint32_t i = uint32_t(__builtin_ctzll(pending));
