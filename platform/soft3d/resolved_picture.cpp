@@ -17,6 +17,12 @@ uint32_t Xrgb(typename Format::Pixel pixel) {
   return rgb.r << 16 | rgb.g << 8 | rgb.b;
 }
 
+// Whether more than `count` bits are set: each pass clears the lowest one.
+bool MoreThan(PixelBuffer::TileMask bits, uint32_t count) {
+  for (uint32_t i = 0; i < count && bits; ++i) bits &= bits - 1;
+  return bits != 0;
+}
+
 }  // namespace
 
 HRESULT ResolvedPicture::Allocate(uint32_t width, uint32_t height) {
@@ -62,7 +68,7 @@ void ResolvedPicture::ResolveFormat(const PixelBuffer& buffer) {
       clearPixels[tile] = ~drawn & inTile;
       uint32_t* at = out + left;
       bool changed = false;
-      if (samples == 1 && sizeof(Pixel) == 4 && __builtin_popcountll(looked) > kTileWidth / 4) {
+      if (samples == 1 && sizeof(Pixel) == 4 && MoreThan(looked, kTileWidth / 8)) {
         // Much of the tile to look at: all of it, four pixels at a time, each taking
         // its drawn colour (32-bit pixels hold it where 0x00RRGGBB does) or the cleared.
         const auto* stored = reinterpret_cast<const uint32_t*>(buffer.Row(0, y)) + left;
