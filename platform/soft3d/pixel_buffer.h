@@ -56,8 +56,6 @@ class PixelBuffer {
   // One row of one sample plane, as its tiles see it.
   class TileRow {
    public:
-    // Which pixels of a tile hold their own value; the others hold the noted clear's.
-    TileMask Written(uint32_t tile) const { return written_ ? written_[tile] : kAllWritten; }
     // Whether pixel x still holds the noted clear's value.
     bool Cleared(uint32_t x) const {
       return written_ && !(written_[x / kTileWidth] >> (x % kTileWidth) & 1);

@@ -46,14 +46,14 @@ class PixelBufferTest : public ::testing::Test {
 TEST_F(PixelBufferTest, WrittenBitsFollowTheDrawsAcrossTiles) {
   Draw(60, 70);
   PixelBuffer::TileRow tiles = buffer_.Tiles(0, 0);
-  EXPECT_EQ(tiles.Written(0), PixelBuffer::TileMask(0xf) << 60);
-  EXPECT_EQ(tiles.Written(1), PixelBuffer::TileMask(0x3f));
+  EXPECT_EQ(buffer_.Written(0, 0, 0), PixelBuffer::TileMask(0xf) << 60);
+  EXPECT_EQ(buffer_.Written(0, 0, 1), PixelBuffer::TileMask(0x3f));
   EXPECT_FALSE(tiles.AllCleared(0, 61));
   EXPECT_TRUE(tiles.AllCleared(0, 60));
   EXPECT_TRUE(tiles.AllCleared(70, kWidth));
   EXPECT_FALSE(tiles.Cleared(69));
   EXPECT_TRUE(tiles.Cleared(70));
-  EXPECT_EQ(buffer_.Tiles(0, 1).Written(0), PixelBuffer::TileMask(0)) << "the other row";
+  EXPECT_EQ(buffer_.Written(0, 1, 0), PixelBuffer::TileMask(0)) << "the other row";
 }
 
 TEST_F(PixelBufferTest, ReadyFillsOnlyThePixelsThatHoldTheClear) {
@@ -69,7 +69,7 @@ TEST_F(PixelBufferTest, ReadyFillsOnlyThePixelsThatHoldTheClear) {
   EXPECT_EQ(Memory(0), "...##" + std::string(57, '.') + std::string(4, '#') +
                            std::string(24, '.') + std::string(10, '#'));
   EXPECT_EQ(Memory(1), std::string(kWidth, '.'));
-  EXPECT_EQ(buffer_.Tiles(0, 0).Written(1), PixelBuffer::kAllWritten);
+  EXPECT_EQ(buffer_.Written(0, 0, 1), PixelBuffer::kAllWritten);
 }
 
 TEST_F(PixelBufferTest, PartOfTheBufferFilledTakesTheNotedClearFirst) {
