@@ -56,10 +56,6 @@ class PixelBuffer {
   // One row of one sample plane, as its tiles see it.
   class TileRow {
    public:
-    // Whether pixel x still holds the noted clear's value.
-    bool Cleared(uint32_t x) const {
-      return written_ && !(written_[x / kTileWidth] >> (x % kTileWidth) & 1);
-    }
     // Whether every pixel of [left, right) still holds the noted clear's value.
     bool AllCleared(uint32_t left, uint32_t right) const {
       if (!written_) return false;

@@ -188,52 +188,37 @@ void Rasterizer::Emit(int64_t x, int64_t y, uint32_t count, const double* first,
   Write(span);
 }
 
-void Rasterizer::Write(const Span& span) {
-  const uint32_t end = span.x + span.count;
-  PixelBuffer::TileRow colourTiles = colour_.Tiles(sample_, span.y);
+bool Rasterizer::Claim(uint32_t y, uint32_t left, uint32_t right) {
+  PixelBuffer::TileRow colourTiles = colour_.Tiles(sample_, y);
   if (!depth_) {
-    if (colourTiles.AllCleared(span.x, end)) {
-      colourTiles.Take(span.x, end);
+    const bool cleared = colourTiles.AllCleared(left, right);
+    if (cleared) {
+      colourTiles.Take(left, right);
     } else {
-      colourTiles.Ready(span.x, end);
+      colourTiles.Ready(left, right);
     }
-    // Without depth nothing is read.
-    writers_.overStored(target_, span);
-    return;
+    return cleared;
   }
-  PixelBuffer::TileRow depthTiles = depth_->Tiles(sample_, span.y);
-  // Pixels that hold the clear's value in both buffers are written without reading
-  // them; pixels with values of their own are read.
-  if (colourTiles.AllCleared(span.x, end) && depthTiles.AllCleared(span.x, end)) {
-    colourTiles.Take(span.x, end);
-    depthTiles.Take(span.x, end);
-    writers_.overCleared(target_, span);
+  PixelBuffer::TileRow depthTiles = depth_->Tiles(sample_, y);
+  const bool cleared = colourTiles.AllCleared(left, right) && depthTiles.AllCleared(left, right);
+  if (cleared) {
+    colourTiles.Take(left, right);
+    depthTiles.Take(left, right);
   } else {
-    colourTiles.Ready(span.x, end);
-    depthTiles.Ready(span.x, end);
-    writers_.overStored(target_, span);
+    colourTiles.Ready(left, right);
+    depthTiles.Ready(left, right);
   }
+  return cleared;
+}
+
+void Rasterizer::Write(const Span& span) {
+  const bool overCleared = Claim(span.y, span.x, span.x + span.count);
+  (overCleared ? writers_.overCleared : writers_.overStored)(target_, span);
 }
 
 void Rasterizer::Plot(int64_t x, int64_t y, const uint32_t* values) {
   const uint32_t column = uint32_t(x), row = uint32_t(y);
-  PixelBuffer::TileRow colourTiles = colour_.Tiles(sample_, row);
-  bool overCleared = colourTiles.Cleared(column);
-  if (depth_) {
-    PixelBuffer::TileRow depthTiles = depth_->Tiles(sample_, row);
-    overCleared = overCleared && depthTiles.Cleared(column);
-    if (overCleared) {
-      depthTiles.Take(column, column + 1);
-    } else {
-      depthTiles.Ready(column, column + 1);
-    }
-  }
-  if (overCleared) {
-    colourTiles.Take(column, column + 1);
-  } else {
-    colourTiles.Ready(column, column + 1);
-  }
-  writers_.pixel(target_, column, row, values, overCleared);
+  writers_.pixel(target_, column, row, values, Claim(row, column, column + 1));
 }
 
 void Rasterizer::Line(const ScreenVertex& from, const ScreenVertex& to, bool lastPixel) {

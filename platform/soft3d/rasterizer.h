@@ -58,6 +58,10 @@ class Rasterizer {
   // Writes pixels x to x + count - 1 of row y, `first` at the first and `steps` more
   // at each next, kept within the values' range.
   void Emit(int64_t x, int64_t y, uint32_t count, const double* first, const SpanSteps& steps);
+  // Readies pixels [left, right) of row y for a writer that writes all of them:
+  // true when they hold the clear's value in every buffer drawn to, so that the
+  // writer need not read them; otherwise their memory is made to hold their values.
+  bool Claim(uint32_t y, uint32_t left, uint32_t right);
   void Write(const Span& span);
   bool OnTarget(int64_t x, int64_t y) const {
     return x >= 0 && y >= 0 && x < int64_t(colour_.Width()) && y < int64_t(colour_.Height());

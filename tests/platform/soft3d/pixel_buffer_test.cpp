@@ -51,8 +51,8 @@ TEST_F(PixelBufferTest, WrittenBitsFollowTheDrawsAcrossTiles) {
   EXPECT_FALSE(tiles.AllCleared(0, 61));
   EXPECT_TRUE(tiles.AllCleared(0, 60));
   EXPECT_TRUE(tiles.AllCleared(70, kWidth));
-  EXPECT_FALSE(tiles.Cleared(69));
-  EXPECT_TRUE(tiles.Cleared(70));
+  EXPECT_FALSE(tiles.AllCleared(69, 70));
+  EXPECT_TRUE(tiles.AllCleared(70, 71));
   EXPECT_EQ(buffer_.Written(0, 1, 0), PixelBuffer::TileMask(0)) << "the other row";
 }
 
@@ -77,7 +77,7 @@ TEST_F(PixelBufferTest, PartOfTheBufferFilledTakesTheNotedClearFirst) {
   buffer_.Fill(kDrawn, 10, 1, 12, 2);
   EXPECT_EQ(Memory(0), "##" + std::string(kWidth - 2, '.'));
   EXPECT_EQ(Memory(1), std::string(10, '.') + "##" + std::string(kWidth - 12, '.'));
-  EXPECT_FALSE(buffer_.Tiles(0, 1).Cleared(0)) << "every pixel holds its value";
+  EXPECT_FALSE(buffer_.Tiles(0, 1).AllCleared(0, 1)) << "every pixel holds its value";
 }
 
 }  // namespace
