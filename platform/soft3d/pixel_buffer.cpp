@@ -94,7 +94,7 @@ void PixelBuffer::TileRow::ReadyTile(uint32_t tile) {
 void PixelBuffer::ReadyAll() {
   if (!clearNoted_) return;
   for (uint32_t sample = 0; sample < samples_; ++sample) {
-    for (uint32_t y = 0; y < height_; ++y) Tiles(sample, y).Ready(0, width_);
+    for (uint32_t y = 0; y < height_; ++y) Tiles(sample, y).Ready(Run(0, width_));
   }
   clearNoted_ = false;
 }

@@ -53,37 +53,45 @@ class PixelBuffer {
   // value, which holds BytesPerPixel(Format()) bytes in its low end.
   void Fill(uint32_t raw, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom);
 
+  // Pixels [left, right) of a row, as the tiles that hold them see them: the first
+  // and last of those tiles, and the run's bits in each (in one tile, both apply).
+  struct Run {
+    Run(uint32_t left, uint32_t right)
+        : first(left / kTileWidth),
+          last((right - 1) / kTileWidth),
+          head(kAllWritten << (left % kTileWidth)),
+          tail(kAllWritten >> (kTileWidth - 1 - (right - 1) % kTileWidth)) {}
+    uint32_t first, last;
+    TileMask head, tail;
+  };
+
   // One row of one sample plane, as its tiles see it.
   class TileRow {
    public:
-    // Whether every pixel of [left, right) still holds the noted clear's value.
-    bool AllCleared(uint32_t left, uint32_t right) const {
+    // Whether every pixel of the run still holds the noted clear's value.
+    bool AllCleared(const Run& run) const {
       if (!written_) return false;
-      const uint32_t first = left / kTileWidth, last = (right - 1) / kTileWidth;
-      const TileMask head = FromPixel(left), tail = ToPixel(right);
-      if (first == last) return !(written_[first] & head & tail);
-      for (uint32_t tile = first + 1; tile < last; ++tile) {
+      if (run.first == run.last) return !(written_[run.first] & run.head & run.tail);
+      for (uint32_t tile = run.first + 1; tile < run.last; ++tile) {
         if (written_[tile]) return false;
       }
-      return !(written_[first] & head) && !(written_[last] & tail);
+      return !(written_[run.first] & run.head) && !(written_[run.last] & run.tail);
     }
-    // For a caller that writes all of [left, right) over the noted clear's value.
-    void Take(uint32_t left, uint32_t right) {
+    // For a caller that writes all of the run over the noted clear's value.
+    void Take(const Run& run) {
       if (!written_) return;
-      const uint32_t first = left / kTileWidth, last = (right - 1) / kTileWidth;
-      const TileMask head = FromPixel(left), tail = ToPixel(right);
-      if (first == last) {
-        written_[first] |= head & tail;
+      if (run.first == run.last) {
+        written_[run.first] |= run.head & run.tail;
         return;
       }
-      written_[first] |= head;
-      for (uint32_t tile = first + 1; tile < last; ++tile) written_[tile] = kAllWritten;
-      written_[last] |= tail;
+      written_[run.first] |= run.head;
+      for (uint32_t tile = run.first + 1; tile < run.last; ++tile) written_[tile] = kAllWritten;
+      written_[run.last] |= run.tail;
     }
-    // Makes the memory of the tiles that hold [left, right) hold their pixels' values.
-    void Ready(uint32_t left, uint32_t right) {
+    // Makes the memory of the tiles that hold the run hold their pixels' values.
+    void Ready(const Run& run) {
       if (!written_) return;
-      for (uint32_t tile = left / kTileWidth; tile <= (right - 1) / kTileWidth; ++tile) {
+      for (uint32_t tile = run.first; tile <= run.last; ++tile) {
         if (written_[tile] != kAllWritten) ReadyTile(tile);
       }
     }
@@ -93,11 +101,6 @@ class PixelBuffer {
     TileRow(const PixelBuffer& buffer, uint32_t sample, uint32_t y, TileMask* written)
         : buffer_(buffer), sample_(sample), y_(y), written_(written) {}
     void ReadyTile(uint32_t tile);
-    // The bits of a tile's pixels from pixel x of the row on, and before pixel end.
-    static TileMask FromPixel(uint32_t x) { return kAllWritten << (x % kTileWidth); }
-    static TileMask ToPixel(uint32_t end) {
-      return kAllWritten >> (kTileWidth - 1 - (end - 1) % kTileWidth);
-    }
 
     const PixelBuffer& buffer_;
     uint32_t sample_, y_;

@@ -189,24 +189,25 @@ void Rasterizer::Emit(int64_t x, int64_t y, uint32_t count, const double* first,
 }
 
 bool Rasterizer::Claim(uint32_t y, uint32_t left, uint32_t right) {
+  const PixelBuffer::Run run(left, right);
   PixelBuffer::TileRow colourTiles = colour_.Tiles(sample_, y);
   if (!depth_) {
-    const bool cleared = colourTiles.AllCleared(left, right);
+    const bool cleared = colourTiles.AllCleared(run);
     if (cleared) {
-      colourTiles.Take(left, right);
+      colourTiles.Take(run);
     } else {
-      colourTiles.Ready(left, right);
+      colourTiles.Ready(run);
     }
     return cleared;
   }
   PixelBuffer::TileRow depthTiles = depth_->Tiles(sample_, y);
-  const bool cleared = colourTiles.AllCleared(left, right) && depthTiles.AllCleared(left, right);
+  const bool cleared = colourTiles.AllCleared(run) && depthTiles.AllCleared(run);
   if (cleared) {
-    colourTiles.Take(left, right);
-    depthTiles.Take(left, right);
+    colourTiles.Take(run);
+    depthTiles.Take(run);
   } else {
-    colourTiles.Ready(left, right);
-    depthTiles.Ready(left, right);
+    colourTiles.Ready(run);
+    depthTiles.Ready(run);
   }
   return cleared;
 }

@@ -26,8 +26,8 @@ class PixelBufferTest : public ::testing::Test {
   // Writes pixels [left, right) of row 0 as a draw does over cleared pixels.
   void Draw(uint32_t left, uint32_t right) {
     PixelBuffer::TileRow tiles = buffer_.Tiles(0, 0);
-    ASSERT_TRUE(tiles.AllCleared(left, right));
-    tiles.Take(left, right);
+    ASSERT_TRUE(tiles.AllCleared({left, right}));
+    tiles.Take({left, right});
     for (uint32_t x = left; x < right; ++x) Pixels(0)[x] = kDrawn;
   }
   uint32_t* Pixels(uint32_t y) { return reinterpret_cast<uint32_t*>(buffer_.Row(0, y)); }
@@ -48,11 +48,11 @@ TEST_F(PixelBufferTest, WrittenBitsFollowTheDrawsAcrossTiles) {
   PixelBuffer::TileRow tiles = buffer_.Tiles(0, 0);
   EXPECT_EQ(buffer_.Written(0, 0, 0), PixelBuffer::TileMask(0xf) << 60);
   EXPECT_EQ(buffer_.Written(0, 0, 1), PixelBuffer::TileMask(0x3f));
-  EXPECT_FALSE(tiles.AllCleared(0, 61));
-  EXPECT_TRUE(tiles.AllCleared(0, 60));
-  EXPECT_TRUE(tiles.AllCleared(70, kWidth));
-  EXPECT_FALSE(tiles.AllCleared(69, 70));
-  EXPECT_TRUE(tiles.AllCleared(70, 71));
+  EXPECT_FALSE(tiles.AllCleared({0, 61}));
+  EXPECT_TRUE(tiles.AllCleared({0, 60}));
+  EXPECT_TRUE(tiles.AllCleared({70, kWidth}));
+  EXPECT_FALSE(tiles.AllCleared({69, 70}));
+  EXPECT_TRUE(tiles.AllCleared({70, 71}));
   EXPECT_EQ(buffer_.Written(0, 1, 0), PixelBuffer::TileMask(0)) << "the other row";
 }
 
@@ -61,7 +61,7 @@ TEST_F(PixelBufferTest, ReadyFillsOnlyThePixelsThatHoldTheClear) {
   Draw(3, 5);
   Draw(62, 66);
   Draw(90, kWidth);
-  buffer_.Tiles(0, 0).Ready(70, 71);  // the second tile only
+  buffer_.Tiles(0, 0).Ready({70, 71});  // the second tile only
   EXPECT_EQ(Memory(0).substr(PixelBuffer::kTileWidth),
             std::string(2, '#') + std::string(24, '.') + std::string(10, '#'));
   EXPECT_EQ(Memory(0).substr(0, 5), "???##");
@@ -77,7 +77,7 @@ TEST_F(PixelBufferTest, PartOfTheBufferFilledTakesTheNotedClearFirst) {
   buffer_.Fill(kDrawn, 10, 1, 12, 2);
   EXPECT_EQ(Memory(0), "##" + std::string(kWidth - 2, '.'));
   EXPECT_EQ(Memory(1), std::string(10, '.') + "##" + std::string(kWidth - 12, '.'));
-  EXPECT_FALSE(buffer_.Tiles(0, 1).AllCleared(0, 1)) << "every pixel holds its value";
+  EXPECT_FALSE(buffer_.Tiles(0, 1).AllCleared({0, 1})) << "every pixel holds its value";
 }
 
 }  // namespace
