@@ -85,6 +85,23 @@ void Rasterizer::Triangle(const ScreenVertex& a, const ScreenVertex& b, const Sc
     gradients.at[c] = values[0][c] - gradients.perX[c] * x0 - gradients.perY[c] * y0;
   }
 
+  // Every sample the triangle covers lies inside it, so its values lie between the
+  // corners'; rounding the steps drifts by at most half a level a pixel, and the
+  // planes' own rounding is far below a level while their slopes stay moderate.
+  // Values that keep clear of the range's ends by more than that need no clamping.
+  const double width = colour_.Width(), height = colour_.Height();
+  gradients.stayInRange = true;
+  for (int c = 0; c < kValues; ++c) {
+    const double margin = 2 + width / 2;
+    const double lowest = std::min({values[0][c], values[1][c], values[2][c]});
+    const double highest = std::max({values[0][c], values[1][c], values[2][c]});
+    gradients.stayInRange = gradients.stayInRange && lowest >= margin &&
+                            highest <= kHighest[c] - margin &&
+                            (std::fabs(gradients.perX[c]) + std::fabs(gradients.perY[c])) *
+                                    (width + height) <=
+                                std::ldexp(1.0, 40);
+  }
+
   ForEachSample([&](SampleOffset offset) {
     // Moving the triangle against the offset puts the sample on the pixel centre;
     // the values are those at the sample itself.
@@ -149,19 +166,24 @@ void Rasterizer::FillTriangle(const Position* corners, const Gradients& gradient
     if (left <= right) {
       double first[kValues];
       for (int c = 0; c < kValues; ++c) first[c] = row[c] + gradients.perX[c] * double(left);
-      Emit(left, y, uint32_t(right - left + 1), first, steps);
+      Emit(left, y, uint32_t(right - left + 1), first, steps, gradients.stayInRange);
     }
     for (int c = 0; c < kValues; ++c) row[c] += gradients.perY[c];
   }
 }
 
 void Rasterizer::Emit(int64_t x, int64_t y, uint32_t count, const double* first,
-                      const SpanSteps& steps) {
+                      const SpanSteps& steps, bool staysInRange) {
   Span span;
   span.x = uint32_t(x);
   span.y = uint32_t(y);
   span.count = count;
   span.steps = &steps;
+  if (staysInRange) {
+    for (int c = 0; c < kValues; ++c) span.first[c] = uint32_t(int64_t(first[c]));
+    Write(span);
+    return;
+  }
   bool inRange = true;
   for (int c = 0; c < kValues; ++c) {
     const int64_t value = int64_t(std::clamp(first[c], 0.0, kHighest[c]));

@@ -47,6 +47,7 @@ class Rasterizer {
   // point: at + perX * x + perY * y at the sample of pixel (x, y).
   struct Gradients {
     double at[kValues], perX[kValues], perY[kValues];
+    bool stayInRange;  // no pixel's values can leave their range: nothing to clamp
   };
 
   template <class DrawSample>
@@ -56,8 +57,9 @@ class Rasterizer {
   // The vertex's values in the span writer's fixed point.
   void ToFixed(const ScreenVertex& vertex, double* values) const;
   // Writes pixels x to x + count - 1 of row y, `first` at the first and `steps` more
-  // at each next, kept within the values' range.
-  void Emit(int64_t x, int64_t y, uint32_t count, const double* first, const SpanSteps& steps);
+  // at each next, kept within the values' range unless they are known to stay in it.
+  void Emit(int64_t x, int64_t y, uint32_t count, const double* first, const SpanSteps& steps,
+            bool staysInRange);
   // Readies pixels [left, right) of row y for a writer that writes all of them:
   // true when they hold the clear's value in every buffer drawn to, so that the
   // writer need not read them; otherwise their memory is made to hold their values.
