@@ -239,9 +239,18 @@ void Rasterizer::Write(const Span& span) {
   (overCleared ? writers_.overCleared : writers_.overStored)(target_, span);
 }
 
-void Rasterizer::Plot(int64_t x, int64_t y, const uint32_t* values) {
-  const uint32_t column = uint32_t(x), row = uint32_t(y);
-  writers_.pixel(target_, column, row, values, Claim(row, column, column + 1));
+void Rasterizer::Plotter::Add(int64_t x, int64_t y, const uint32_t* values) {
+  soft3d::Plot& plot = plots_[count_++];
+  plot.x = uint32_t(x);
+  plot.y = uint32_t(y);
+  std::copy(values, values + kValues, plot.values);
+  plot.overCleared = rasterizer_.Claim(plot.y, plot.x, plot.x + 1);
+  if (count_ == kBatch) Flush();
+}
+
+void Rasterizer::Plotter::Flush() {
+  if (count_) rasterizer_.writers_.plots(rasterizer_.target_, plots_, count_);
+  count_ = 0;
 }
 
 void Rasterizer::Line(const ScreenVertex& from, const ScreenVertex& to, bool lastPixel) {
@@ -277,10 +286,11 @@ void Rasterizer::DrawLine(Position from, Position to, const double* a, const dou
     low[c] = int64_t(std::min(a[c], b[c]));
     high[c] = int64_t(std::max(a[c], b[c]));
   }
+  Plotter plotter(*this);
   if (majorDelta == 0) {
     uint32_t here[kValues];
     for (int c = 0; c < kValues; ++c) here[c] = uint32_t(value[c]);
-    if (OnTarget(PixelOf(from.x), PixelOf(from.y))) Plot(PixelOf(from.x), PixelOf(from.y), here);
+    if (OnTarget(PixelOf(from.x), PixelOf(from.y))) plotter.Add(PixelOf(from.x), PixelOf(from.y), here);
     return;
   }
   // The pixel across is that of the line's minor coordinate where it passes the
@@ -302,7 +312,7 @@ void Rasterizer::DrawLine(Position from, Position to, const double* a, const dou
     if (OnTarget(x, y)) {
       uint32_t here[kValues];
       for (int c = 0; c < kValues; ++c) here[c] = uint32_t(std::clamp(value[c], low[c], high[c]));
-      Plot(x, y, here);
+      plotter.Add(x, y, here);
     }
     for (int c = 0; c < kValues; ++c) value[c] += step[c];
   }
@@ -316,7 +326,7 @@ void Rasterizer::Point(const ScreenVertex& point) {
   for (int c = 0; c < kValues; ++c) value[c] = uint32_t(fixed[c]);
   ForEachSample([&](SampleOffset offset) {
     const int64_t x = PixelOf(at.x - offset.x), y = PixelOf(at.y - offset.y);
-    if (OnTarget(x, y)) Plot(x, y, value);
+    if (OnTarget(x, y)) Plotter(*this).Add(x, y, value);
   });
 }
 

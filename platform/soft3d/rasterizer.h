@@ -68,8 +68,23 @@ class Rasterizer {
   bool OnTarget(int64_t x, int64_t y) const {
     return x >= 0 && y >= 0 && x < int64_t(colour_.Width()) && y < int64_t(colour_.Height());
   }
-  // Writes pixel (x, y), which must be on the target, with values already in range.
-  void Plot(int64_t x, int64_t y, const uint32_t* values);
+  // Pixels one by one, each on the target with values already in range, written in
+  // batches; the last when the plotter goes.
+  class Plotter {
+   public:
+    explicit Plotter(Rasterizer& rasterizer) : rasterizer_(rasterizer) {}
+    ~Plotter() { Flush(); }
+    Plotter(const Plotter&) = delete;
+    Plotter& operator=(const Plotter&) = delete;
+    void Add(int64_t x, int64_t y, const uint32_t* values);
+
+   private:
+    static constexpr uint32_t kBatch = 64;
+    void Flush();
+    Rasterizer& rasterizer_;
+    soft3d::Plot plots_[kBatch];
+    uint32_t count_ = 0;
+  };
 
   PixelBuffer& colour_;
   PixelBuffer* depth_;

@@ -154,10 +154,11 @@ void WriteWithoutDepth(const SpanTarget& target, const Span& span) {
 }
 
 template <class Format>
-void WritePixelWithoutDepth(const SpanTarget& target, uint32_t x, uint32_t y,
-                            const uint32_t* values, bool) {
-  Put(PixelAt<typename Format::Pixel>(target.colour, target.colourPitch, x, y),
-      Shade<Format>(ValuesOf(values)));
+void WritePlotsWithoutDepth(const SpanTarget& target, const Plot* plots, uint32_t count) {
+  for (const Plot* plot = plots; plot != plots + count; ++plot) {
+    Put(PixelAt<typename Format::Pixel>(target.colour, target.colourPitch, plot->x, plot->y),
+        Shade<Format>(ValuesOf(plot->values)));
+  }
 }
 
 // Depth words are 16 bits for formats of up to 16 bits, else 32.
@@ -210,22 +211,25 @@ void WriteWithDepthOverCleared(const SpanTarget& target, const Span& span) {
 }
 
 template <class Format, class DepthWord>
-void WritePixelWithDepth(const SpanTarget& target, uint32_t x, uint32_t y, const uint32_t* values,
-                         bool overCleared) {
-  auto* const colour = PixelAt<typename Format::Pixel>(target.colour, target.colourPitch, x, y);
-  auto* const depth = PixelAt<DepthWord>(target.depth, target.depthPitch, x, y);
-  const auto outcome =
-      Test<Format>(DepthRule(target), ValuesOf(values),
-                   overCleared ? target.clearedColour : Get(colour, uint32_t{}),
-                   overCleared ? target.clearedDepth : Get(depth, uint32_t{}));
-  Put(colour, outcome.colour);
-  Put(depth, outcome.depth);
+void WritePlotsWithDepth(const SpanTarget& target, const Plot* plots, uint32_t count) {
+  const DepthRule rule(target);
+  for (const Plot* plot = plots; plot != plots + count; ++plot) {
+    auto* const colour =
+        PixelAt<typename Format::Pixel>(target.colour, target.colourPitch, plot->x, plot->y);
+    auto* const depth = PixelAt<DepthWord>(target.depth, target.depthPitch, plot->x, plot->y);
+    const auto outcome =
+        Test<Format>(rule, ValuesOf(plot->values),
+                     plot->overCleared ? target.clearedColour : Get(colour, uint32_t{}),
+                     plot->overCleared ? target.clearedDepth : Get(depth, uint32_t{}));
+    Put(colour, outcome.colour);
+    Put(depth, outcome.depth);
+  }
 }
 
 template <class Format, class DepthWord>
 SpanWriters WritersWithDepth() {
   return {WriteWithDepth<Format, DepthWord>, WriteWithDepthOverCleared<Format, DepthWord>,
-          WritePixelWithDepth<Format, DepthWord>};
+          WritePlotsWithDepth<Format, DepthWord>};
 }
 
 }  // namespace
@@ -246,7 +250,7 @@ SpanWriters ChooseSpanWriters(D3DFORMAT colourFormat, D3DFORMAT depthFormat) {
     if (depthFormat == D3DFMT_UNKNOWN) {
       // Without depth nothing is read, cleared or not.
       writers = {WriteWithoutDepth<Format>, WriteWithoutDepth<Format>,
-                 WritePixelWithoutDepth<Format>};
+                 WritePlotsWithoutDepth<Format>};
     } else if (depthBytes == 2) {
       writers = WritersWithDepth<Format, uint16_t>();
     } else {

@@ -55,10 +55,16 @@ struct SpanTarget {
   uint32_t clearedColour = 0, clearedDepth = 0;
 };
 
+// One pixel with its values: a point, or a step of a line. Over cleared, it is
+// taken to hold the cleared colour and depth, as a span over cleared pixels is.
+struct Plot {
+  uint32_t x, y;
+  uint32_t values[kPixelValues];
+  bool overCleared;
+};
+
 using SpanWriter = void (*)(const SpanTarget& target, const Span& span);
-// One pixel with its values: a point, or a step of a line.
-using PixelWriter = void (*)(const SpanTarget& target, uint32_t x, uint32_t y,
-                             const uint32_t* values, bool overCleared);
+using PlotWriter = void (*)(const SpanTarget& target, const Plot* plots, uint32_t count);
 
 struct SpanWriters {
   // Tests against and keeps what the buffers hold.
@@ -66,8 +72,8 @@ struct SpanWriters {
   // Takes every pixel of the span to hold the cleared colour and depth, reads
   // nothing and writes every pixel: the same pixels as overStored over cleared ones.
   SpanWriter overCleared;
-  // Either of the two for a single pixel.
-  PixelWriter pixel;
+  // The same for pixels one by one, each of which must come once.
+  PlotWriter plots;
 };
 
 // The writers for a colour format and a depth format (D3DFMT_UNKNOWN: no depth).

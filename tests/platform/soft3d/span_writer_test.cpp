@@ -154,11 +154,14 @@ TEST(SpanWriterTest, ASpanLeavesWhatItsPixelsWrittenOneByOneLeave) {
       oneByOne.HoldNoise(random);
       const TestSpan test = CrossingSpan(count, whole.Target());
       (overCleared ? writers.overCleared : writers.overStored)(whole.Target(), test.span);
+      std::vector<soft3d::Plot> plots(count);
       for (uint32_t i = 0; i < count; ++i) {
-        uint32_t values[kPixelValues];
-        for (int c = 0; c < kPixelValues; ++c) values[c] = test.ValueAt(c, i);
-        writers.pixel(oneByOne.Target(), 5 + i, 0, values, overCleared);
+        plots[i].x = 5 + i;
+        plots[i].y = 0;
+        for (int c = 0; c < kPixelValues; ++c) plots[i].values[c] = test.ValueAt(c, i);
+        plots[i].overCleared = overCleared;
       }
+      writers.plots(oneByOne.Target(), plots.data(), count);
       EXPECT_EQ(whole.Pixels(0, kRowPixels), oneByOne.Pixels(0, kRowPixels))
           << Describe(layout, passes, write, count) << (overCleared ? ", over cleared" : "");
     }
