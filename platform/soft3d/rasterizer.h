@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/d3d8.h"
+#include "platform/soft3d/multisample.h"
 #include "platform/soft3d/pixel_buffer.h"
 #include "platform/soft3d/span_writer.h"
 
@@ -50,8 +51,21 @@ class Rasterizer {
     bool stayInRange;  // no pixel's values can leave their range: nothing to clamp
   };
 
+  // Runs drawSample(offset) for each sample plane the mask lets through, with the
+  // plane made the one drawn into.
   template <class DrawSample>
-  void ForEachSample(DrawSample&& drawSample);
+  void ForEachSample(DrawSample&& drawSample) {
+    const uint32_t samples = colour_.Samples();
+    for (uint32_t sample = 0; sample < samples; ++sample) {
+      if (!(sampleMask_ >> sample & 1)) continue;
+      const SampleOffset offset =
+          antialias_ ? SamplePosition(samples, sample) : SampleOffset{0, 0};
+      sample_ = sample;
+      target_.colour = colour_.Row(sample, 0);
+      if (depth_) target_.depth = depth_->Row(sample, 0);
+      drawSample(offset);
+    }
+  }
   void FillTriangle(const Position* corners, const Gradients& gradients);
   void DrawLine(Position from, Position to, const double* a, const double* b, bool lastPixel);
   // The vertex's values in the span writer's fixed point.
@@ -96,5 +110,35 @@ class Rasterizer {
   double depthScale_ = 0;
   double depthHalf_ = 0;
 };
+
+// Inline: every row and every plotted pixel comes through here.
+inline bool Rasterizer::Claim(uint32_t y, uint32_t left, uint32_t right) {
+  const PixelBuffer::Run run(left, right);
+  PixelBuffer::TileRow colourTiles = colour_.Tiles(sample_, y);
+  if (!depth_) {
+    const bool cleared = colourTiles.AllCleared(run);
+    if (cleared) {
+      colourTiles.Take(run);
+    } else {
+      colourTiles.Ready(run);
+    }
+    return cleared;
+  }
+  PixelBuffer::TileRow depthTiles = depth_->Tiles(sample_, y);
+  const bool cleared = colourTiles.AllCleared(run) && depthTiles.AllCleared(run);
+  if (cleared) {
+    colourTiles.Take(run);
+    depthTiles.Take(run);
+  } else {
+    colourTiles.Ready(run);
+    depthTiles.Ready(run);
+  }
+  return cleared;
+}
+
+inline void Rasterizer::Write(const Span& span) {
+  const bool overCleared = Claim(span.y, span.x, span.x + span.count);
+  (overCleared ? writers_.overCleared : writers_.overStored)(target_, span);
+}
 
 }  // namespace soft3d
