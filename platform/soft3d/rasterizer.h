@@ -90,7 +90,16 @@ class Rasterizer {
     ~Plotter() { Flush(); }
     Plotter(const Plotter&) = delete;
     Plotter& operator=(const Plotter&) = delete;
-    void Add(int64_t x, int64_t y, const uint32_t* values);
+    // Adds pixel (x, y); values(plot.values) gives it its values.
+    template <class Values>
+    void Add(int64_t x, int64_t y, Values&& values) {
+      soft3d::Plot& plot = plots_[count_++];
+      plot.x = uint32_t(x);
+      plot.y = uint32_t(y);
+      values(plot.values);
+      plot.overCleared = rasterizer_.Claim(plot.y, plot.x, plot.x + 1);
+      if (count_ == kBatch) Flush();
+    }
 
    private:
     static constexpr uint32_t kBatch = 64;

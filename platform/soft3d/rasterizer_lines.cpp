@@ -9,15 +9,6 @@
 
 namespace soft3d {
 
-void Rasterizer::Plotter::Add(int64_t x, int64_t y, const uint32_t* values) {
-  soft3d::Plot& plot = plots_[count_++];
-  plot.x = uint32_t(x);
-  plot.y = uint32_t(y);
-  std::copy(values, values + kValues, plot.values);
-  plot.overCleared = rasterizer_.Claim(plot.y, plot.x, plot.x + 1);
-  if (count_ == kBatch) Flush();
-}
-
 void Rasterizer::Plotter::Flush() {
   if (count_) rasterizer_.writers_.plots(rasterizer_.target_, plots_, count_);
   count_ = 0;
@@ -58,9 +49,11 @@ void Rasterizer::DrawLine(Position from, Position to, const double* a, const dou
   }
   Plotter plotter(*this);
   if (majorDelta == 0) {
-    uint32_t here[kValues];
-    for (int c = 0; c < kValues; ++c) here[c] = uint32_t(value[c]);
-    if (OnTarget(PixelOf(from.x), PixelOf(from.y))) plotter.Add(PixelOf(from.x), PixelOf(from.y), here);
+    if (OnTarget(PixelOf(from.x), PixelOf(from.y))) {
+      plotter.Add(PixelOf(from.x), PixelOf(from.y), [&](uint32_t* values) {
+        for (int c = 0; c < kValues; ++c) values[c] = uint32_t(value[c]);
+      });
+    }
     return;
   }
   // The pixel across is that of the line's minor coordinate where it passes the
@@ -80,9 +73,9 @@ void Rasterizer::DrawLine(Position from, Position to, const double* a, const dou
     const int64_t along = first + i * direction;
     const int64_t x = xMajor ? along : -across.Value(), y = xMajor ? -across.Value() : along;
     if (OnTarget(x, y)) {
-      uint32_t here[kValues];
-      for (int c = 0; c < kValues; ++c) here[c] = uint32_t(std::clamp(value[c], low[c], high[c]));
-      plotter.Add(x, y, here);
+      plotter.Add(x, y, [&](uint32_t* values) {
+        for (int c = 0; c < kValues; ++c) values[c] = uint32_t(std::clamp(value[c], low[c], high[c]));
+      });
     }
     for (int c = 0; c < kValues; ++c) value[c] += step[c];
   }
@@ -92,11 +85,12 @@ void Rasterizer::Point(const ScreenVertex& point) {
   const Position at{Snap(point.x), Snap(point.y)};
   double fixed[kValues];
   ToFixed(point, fixed);
-  uint32_t value[kValues];
-  for (int c = 0; c < kValues; ++c) value[c] = uint32_t(fixed[c]);
   ForEachSample([&](SampleOffset offset) {
     const int64_t x = PixelOf(at.x - offset.x), y = PixelOf(at.y - offset.y);
-    if (OnTarget(x, y)) Plotter(*this).Add(x, y, value);
+    if (!OnTarget(x, y)) return;
+    Plotter(*this).Add(x, y, [&](uint32_t* values) {
+      for (int c = 0; c < kValues; ++c) values[c] = uint32_t(fixed[c]);
+    });
   });
 }
 
