@@ -84,9 +84,26 @@ void TranslateWheel(const SDL_MouseWheelEvent& event) {
                MAKELPARAM(left + event.mouseX, top + event.mouseY));
 }
 
+// Events after which the screen may no longer show what Show last sent it.
+bool LosesShownPicture(Uint8 event) {
+  switch (event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_MOVED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void TranslateWindowEvent(const SDL_WindowEvent& event) {
   HWND window = FromSdlWindowId(event.windowID);
   if (window == nullptr) return;
+  if (LosesShownPicture(event.event)) window->shown = {};
   switch (event.event) {
     case SDL_WINDOWEVENT_CLOSE:
       PostMessageA(window, WM_CLOSE, 0, 0);

@@ -26,12 +26,27 @@ bool DesktopMode(Mode* mode);
 // largest first, each with the desktop's refresh rate and format.
 std::vector<Mode> FullScreenSizes();
 
+// Pixels [left, right) of rows [top, bottom).
+struct Rect {
+  uint32_t left, top, right, bottom;
+};
+
 // A finished picture: 0x00RRGGBB pixels, `pitch` pixels from one row to the next.
+//
+// A picture may carry a number, unique in the process, and say where it differs
+// from the picture numbered `previous`: nowhere outside `changes`, of which there
+// are at most kMostChanges. Shown in a window whose screen still shows picture
+// `previous`, only the changes are sent to it.
+constexpr uint32_t kMostChanges = 16;
 struct Picture {
   const uint32_t* pixels;
   uint32_t width;
   uint32_t height;
   uint32_t pitch;
+  uint64_t number = 0;    // 0: none, and nothing known of what changed
+  uint64_t previous = 0;  // 0: none
+  const Rect* changes = nullptr;
+  uint32_t changeCount = 0;
 };
 
 // The size of the window's client area; false for a window the layer does not know.
@@ -44,8 +59,9 @@ bool EnterFullScreen(HWND window);
 void LeaveFullScreen(HWND window);
 
 // Shows the picture in the window: stretched to its client area, or, in full
-// screen, scaled to the whole display with its aspect kept. False for a window the
-// layer does not know.
+// screen, scaled to the whole display with its aspect kept. What reaches the screen
+// is all of it, or only its changes where the window still shows the picture they
+// are against. False for a window the layer does not know.
 bool Show(HWND window, const Picture& picture);
 
 // Waits for the display's next vertical retrace.

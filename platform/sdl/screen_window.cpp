@@ -1,6 +1,9 @@
 // The screen as one window sees it: its client size, full screen, and showing a picture.
 #include <SDL.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "platform/sdl/screen.h"
 #include "platform/sdl/window_record.h"
 #include "platform/sdl/window_state.h"
@@ -27,6 +30,75 @@ SDL_Rect AspectKept(uint32_t width, uint32_t height, int targetWidth, int target
   return place;
 }
 
+// Whether the window's screen still shows the picture that this one's changes are
+// against, laid as this one is to be.
+bool ShowsPrevious(HWND window, const Picture& picture, SDL_Surface* target,
+                   const SDL_Rect& place) {
+  const auto& shown = window->shown;
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(window->sdlWindow, &x, &y);
+  return picture.number != 0 && picture.previous != 0 && shown.number == picture.previous &&
+         picture.changeCount <= kMostChanges && shown.surface == target &&
+         shown.surfaceWidth == target->w && shown.surfaceHeight == target->h &&
+         shown.windowX == x && shown.windowY == y && SDL_RectEquals(&shown.place, &place) &&
+         shown.width == picture.width && shown.height == picture.height;
+}
+
+// The whole picture in its place, and in full screen black bars around it.
+bool DrawWhole(HWND window, SDL_Surface* source, SDL_Surface* target, const SDL_Rect& place) {
+  if (window->fullScreen) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+  SDL_Rect into = place;
+  return SDL_BlitScaled(source, nullptr, target, &into) == 0 &&
+         SDL_UpdateWindowSurface(window->sdlWindow) == 0;
+}
+
+// The part of the target that a changed rectangle of the picture covers. A scaled
+// picture takes each target pixel from the source pixel nearest its centre, so a
+// margin of one source pixel's width and one more covers every target pixel that
+// could have taken a changed one.
+SDL_Rect TargetOf(const Rect& change, const Picture& picture, const SDL_Rect& place) {
+  if (uint32_t(place.w) == picture.width && uint32_t(place.h) == picture.height) {
+    return {place.x + int(change.left), place.y + int(change.top), int(change.right - change.left),
+            int(change.bottom - change.top)};
+  }
+  const auto span = [](uint32_t from, uint32_t to, uint32_t size, int placeAt, int placeSize) {
+    const int64_t margin = (int64_t(placeSize) + size - 1) / size + 1;
+    const int64_t first = std::max<int64_t>(int64_t(from) * placeSize / size - margin, 0);
+    const int64_t last =
+        std::min<int64_t>((int64_t(to) * placeSize + size - 1) / size + margin, placeSize);
+    return std::pair<int, int>(placeAt + int(first), int(last - first));
+  };
+  const auto [x, w] = span(change.left, change.right, picture.width, place.x, place.w);
+  const auto [y, h] = span(change.top, change.bottom, picture.height, place.y, place.h);
+  return {x, y, w, h};
+}
+
+// Only the picture's changes. A scaled picture is drawn whole all the same, so that
+// the window's surface holds what drawing it whole leaves; only the parts of it
+// that may differ go to the screen.
+bool DrawChanges(HWND window, const Picture& picture, SDL_Surface* source, SDL_Surface* target,
+                 const SDL_Rect& place) {
+  const bool scaled = uint32_t(place.w) != picture.width || uint32_t(place.h) != picture.height;
+  SDL_Rect into = place;
+  bool drawn = !scaled || SDL_BlitScaled(source, nullptr, target, &into) == 0;
+  SDL_Rect updates[kMostChanges];
+  int count = 0;
+  for (uint32_t i = 0; i < picture.changeCount; ++i) {
+    const Rect& change = picture.changes[i];
+    if (change.left >= change.right || change.top >= change.bottom ||
+        change.right > picture.width || change.bottom > picture.height) {
+      continue;
+    }
+    SDL_Rect part = TargetOf(change, picture, place);
+    if (!scaled) {
+      SDL_Rect from{int(change.left), int(change.top), part.w, part.h};
+      drawn = drawn && SDL_BlitSurface(source, &from, target, &part) == 0;
+    }
+    updates[count++] = part;
+  }
+  return drawn && (count == 0 || SDL_UpdateWindowSurfaceRects(window->sdlWindow, updates, count) == 0);
+}
+
 }  // namespace
 
 bool ClientSize(HWND window, uint32_t* width, uint32_t* height) {
@@ -50,6 +122,7 @@ bool EnterFullScreen(HWND window) {
   SDL_GetWindowPosition(sdlWindow, &place.x, &place.y);
   SDL_GetWindowSize(sdlWindow, &place.w, &place.h);
   window->fullScreen = true;
+  window->shown = {};
   // A window manager honours the full-screen flag; with none (Xvfb) the window stays
   // where it was, so it is also made borderless and laid over the display. The flag
   // comes last: SDL ignores moves of a full-screen window.
@@ -65,6 +138,7 @@ void LeaveFullScreen(HWND window) {
   if (!IsLive(window) || !window->fullScreen) return;
   SDL_Window* sdlWindow = window->sdlWindow;
   window->fullScreen = false;
+  window->shown = {};
   SDL_SetWindowFullscreen(sdlWindow, 0);
   const DWORD style = DWORD(GetWindowLongA(window, GWL_STYLE));
   SDL_SetWindowBordered(sdlWindow, windowing::HasFrame(style) ? SDL_TRUE : SDL_FALSE);
@@ -88,15 +162,19 @@ bool Show(HWND window, const Picture& picture) {
     SDL_FreeSurface(source);
     return false;
   }
-  SDL_Rect place{0, 0, target->w, target->h};
-  if (window->fullScreen) {
-    place = AspectKept(picture.width, picture.height, target->w, target->h);
-    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));  // the bars
-  }
-  const bool drawn = SDL_BlitScaled(source, nullptr, target, &place) == 0;
+  const SDL_Rect place = window->fullScreen
+                             ? AspectKept(picture.width, picture.height, target->w, target->h)
+                             : SDL_Rect{0, 0, target->w, target->h};
+  const bool drawn = ShowsPrevious(window, picture, target, place)
+                         ? DrawChanges(window, picture, source, target, place)
+                         : DrawWhole(window, source, target, place);
   SDL_FreeSurface(source);
   window->hasPicture = true;
-  return drawn && SDL_UpdateWindowSurface(window->sdlWindow) == 0;
+  auto& shown = window->shown;
+  shown = {drawn ? picture.number : 0, target, target->w, target->h, 0, 0, place,
+           picture.width, picture.height};
+  SDL_GetWindowPosition(window->sdlWindow, &shown.windowX, &shown.windowY);
+  return drawn;
 }
 
 }  // namespace screen

@@ -15,6 +15,7 @@ std::array<int, 4> g_live{};
 struct PresentedFrame {
   uint32_t width = 0;
   uint32_t height = 0;
+  uint64_t number = 0;  // of the picture kept; 0 for none or none known
   std::unique_ptr<uint32_t[]> pixels;
 };
 PresentedFrame g_presented;
@@ -25,18 +26,28 @@ uint64_t g_presentCount = 0;
 void CountCreated(Kind kind) { ++g_live[size_t(kind)]; }
 void CountDestroyed(Kind kind) { --g_live[size_t(kind)]; }
 
-void RecordPresented(const uint32_t* pixels, uint32_t width, uint32_t height, uint32_t pitch) {
+void RecordPresented(const screen::Picture& picture) {
   ++g_presentCount;
+  const uint32_t width = picture.width, height = picture.height;
   if (width != g_presented.width || height != g_presented.height) {
     g_presented.pixels.reset(new (std::nothrow) uint32_t[size_t(width) * height]);
     // Without memory the seam has nothing to show; the presentation itself went on.
     g_presented.width = g_presented.pixels ? width : 0;
     g_presented.height = g_presented.pixels ? height : 0;
+    g_presented.number = 0;
   }
-  for (uint32_t y = 0; y < g_presented.height; ++y) {
-    std::memcpy(&g_presented.pixels[size_t(y) * width], pixels + size_t(y) * pitch,
-                width * sizeof(uint32_t));
+  const bool changesOnly = g_presented.number != 0 && g_presented.number == picture.previous;
+  const screen::Rect whole{0, 0, g_presented.width, g_presented.height};
+  const uint32_t count = changesOnly ? picture.changeCount : 1;
+  for (uint32_t i = 0; i < count; ++i) {
+    const screen::Rect& rect = changesOnly ? picture.changes[i] : whole;
+    for (uint32_t y = rect.top; y < rect.bottom; ++y) {
+      std::memcpy(&g_presented.pixels[size_t(y) * width + rect.left],
+                  picture.pixels + size_t(y) * picture.pitch + rect.left,
+                  (rect.right - rect.left) * sizeof(uint32_t));
+    }
   }
+  g_presented.number = g_presented.pixels ? picture.number : 0;
 }
 
 }  // namespace soft3d

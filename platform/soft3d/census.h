@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/sdl/screen.h"
+
 namespace soft3d {
 
 enum class Kind { Direct3D, Device, VertexBuffer, ImageSurface };
@@ -11,8 +13,9 @@ enum class Kind { Direct3D, Device, VertexBuffer, ImageSurface };
 void CountCreated(Kind kind);
 void CountDestroyed(Kind kind);
 
-// Keeps a copy of a presented picture (0x00RRGGBB, rows `pitch` pixels apart) and
-// counts the presentation. The copy's memory is reused while the size stays.
-void RecordPresented(const uint32_t* pixels, uint32_t width, uint32_t height, uint32_t pitch);
+// Keeps a copy of a presented picture and counts the presentation. The copy's
+// memory is reused while the size stays, and a picture whose changes are against
+// the one kept copies only them.
+void RecordPresented(const screen::Picture& picture);
 
 }  // namespace soft3d

@@ -54,8 +54,7 @@ HRESULT Device::AllocateBuffers() {
     if (FAILED(result)) return result;
   }
   // Until something is presented the front buffer is black.
-  front_.reset(new (std::nothrow) uint32_t[size_t(setup_.width) * setup_.height]());
-  return front_ ? D3D_OK : E_OUTOFMEMORY;
+  return front_.Allocate(setup_.width, setup_.height);
 }
 
 Device::~Device() {

@@ -10,6 +10,7 @@
 #include "platform/soft3d/pixel_buffer.h"
 #include "platform/soft3d/ref_counted.h"
 #include "platform/soft3d/render_states.h"
+#include "platform/soft3d/resolved_picture.h"
 #include "platform/soft3d/swap_chain_setup.h"
 #include "platform/soft3d/vertex_format.h"
 
@@ -69,8 +70,10 @@ class Device final : public IDirect3DDevice8, public RefCounted {
   const SwapChainSetup setup_;
   Surface* backBuffers_[D3DPRESENT_BACK_BUFFERS_MAX] = {};
   PixelBuffer depth_;
-  // The last presented picture as 0x00RRGGBB: the front buffer.
-  std::unique_ptr<uint32_t[]> front_;
+  // The last presented picture: the front buffer, and the number the screen knows
+  // it by (0 until the first Present).
+  ResolvedPicture front_;
+  uint64_t frontNumber_ = 0;
   std::vector<uint32_t> screenPixels_;  // the whole screen, read for GetFrontBuffer
   bool fullScreen_ = false;             // the screen is in full screen for this device
 

@@ -7,7 +7,6 @@
 #include "platform/soft3d/census.h"
 #include "platform/soft3d/device.h"
 #include "platform/soft3d/formats.h"
-#include "platform/soft3d/multisample.h"
 #include "platform/soft3d/surface.h"
 
 namespace soft3d {
@@ -24,6 +23,13 @@ void CopyOpaque(const uint32_t* pixels, Surface& surface) {
     const uint32_t* source = pixels + size_t(y) * width;
     for (uint32_t x = 0; x < width; ++x) row[x] = 0xff000000 | source[x];
   }
+}
+
+// Pictures are numbered across every device of the process, so that the screen
+// never takes one device's picture for another's.
+uint64_t NextPictureNumber() {
+  static uint64_t last = 0;
+  return ++last;
 }
 
 }  // namespace
@@ -61,11 +67,17 @@ HRESULT Device::Present(CONST RECT* sourceRect, CONST RECT* destRect, HWND destW
   if (sourceRect || destRect || Target().IsLocked()) return D3DERR_INVALIDCALL;
   // Full screen shows on the device's own window.
   const HWND window = destWindowOverride && setup_.windowed ? destWindowOverride : setup_.window;
-  Resolve(Target().Pixels(), front_.get());
+  front_.Resolve(Target().Pixels());
+  screen::Picture picture{front_.Pixels(), setup_.width, setup_.height, setup_.width};
+  picture.number = NextPictureNumber();
+  picture.previous = frontNumber_;
+  picture.changes = front_.Changes();
+  picture.changeCount = front_.ChangeCount();
+  // The front buffer holds the new picture now, whether the screen takes it or not.
+  frontNumber_ = picture.number;
   if (setup_.waitForRetrace) screen::WaitForRetrace();
-  const screen::Picture picture{front_.get(), setup_.width, setup_.height, setup_.width};
   if (!screen::Show(window, picture)) return D3DERR_INVALIDCALL;
-  RecordPresented(front_.get(), setup_.width, setup_.height, setup_.width);
+  RecordPresented(picture);
   // Flipping passes each back buffer on to the place of the one before it.
   if (setup_.swapEffect == D3DSWAPEFFECT_FLIP) {
     std::rotate(backBuffers_, backBuffers_ + 1, backBuffers_ + setup_.backBufferCount);
@@ -105,7 +117,7 @@ HRESULT Device::GetFrontBuffer(IDirect3DSurface8* destSurface) {
   }
   // In full screen the front buffer is the last presented frame, of the mode's size.
   if (!setup_.windowed) {
-    CopyOpaque(front_.get(), surface);
+    CopyOpaque(front_.Pixels(), surface);
     return D3D_OK;
   }
   uint32_t width = 0, height = 0;

@@ -45,13 +45,13 @@ class FloorSteps {
         stepRemainder_(step - stepQuotient_ * positiveDivisor) {}
 
   int64_t Value() const { return quotient_; }
+  // Without a branch: whether the remainder carries follows the slope, which no
+  // predictor guesses.
   void Next() {
-    quotient_ += stepQuotient_;
     remainder_ += stepRemainder_;
-    if (remainder_ >= divisor_) {
-      remainder_ -= divisor_;
-      ++quotient_;
-    }
+    const int64_t carry = remainder_ >= divisor_;
+    quotient_ += stepQuotient_ + carry;
+    remainder_ -= divisor_ & -carry;
   }
 
  private:

@@ -84,15 +84,7 @@ uint32_t PackColour(D3DFORMAT format, D3DCOLOR colour) {
   const uint32_t a = colour >> 24, r = (colour >> 16) & 0xff, g = (colour >> 8) & 0xff,
                  b = colour & 0xff;
   uint32_t packed = 0;
-  VisitColourFormat(format, [&](auto type) {
-    using Format = decltype(type);
-    const typename Format::Pixel pixel = Format::Pack(r, g, b, a);
-    if constexpr (sizeof pixel == 3) {
-      packed = uint32_t(pixel.r) << 16 | uint32_t(pixel.g) << 8 | pixel.b;
-    } else {
-      packed = pixel;
-    }
-  });
+  VisitColourFormat(format, [&](auto type) { packed = decltype(type)::Pack(r, g, b, a); });
   return packed;
 }
 

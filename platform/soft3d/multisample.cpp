@@ -1,10 +1,6 @@
 #include "platform/soft3d/multisample.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstring>
-
-#include "platform/soft3d/pixel_formats.h"
 
 namespace soft3d {
 namespace {
@@ -24,46 +20,6 @@ double RadicalInverse(uint32_t index) {
 
 int32_t ToSubpixels(double offset) { return int32_t(std::lround(offset * 256)); }
 
-template <class Format>
-uint32_t Xrgb(typename Format::Pixel pixel) {
-  const Rgb rgb = Format::Unpack(pixel);
-  return rgb.r << 16 | rgb.g << 8 | rgb.b;
-}
-
-template <class Format>
-void ResolveFormat(PixelBuffer& buffer, uint32_t* picture) {
-  using Pixel = typename Format::Pixel;
-  const uint32_t samples = buffer.Samples(), width = buffer.Width();
-  Pixel cleared;
-  const uint32_t waitingValue = buffer.WaitingValue();
-  std::memcpy(&cleared, &waitingValue, sizeof cleared);
-  for (uint32_t y = 0; y < buffer.Height(); ++y) {
-    uint32_t* out = picture + size_t(y) * width;
-    for (uint32_t left = 0; left < width; left += PixelBuffer::kTileWidth) {
-      const uint32_t right = std::min(width, left + PixelBuffer::kTileWidth);
-      bool allCleared = true;
-      for (uint32_t s = 0; s < samples; ++s) allCleared = allCleared && buffer.Waiting(s, y, left);
-      // A tile no draw touched shows the colour it was cleared to.
-      if (allCleared) {
-        std::fill(out + left, out + right, Xrgb<Format>(cleared));
-        continue;
-      }
-      for (uint32_t s = 0; s < samples; ++s) buffer.Ready(s, y, left, right);
-      for (uint32_t x = left; x < right; ++x) {
-        uint32_t r = 0, g = 0, b = 0;
-        for (uint32_t s = 0; s < samples; ++s) {
-          const Rgb rgb = Format::Unpack(reinterpret_cast<const Pixel*>(buffer.Row(s, y))[x]);
-          r += rgb.r;
-          g += rgb.g;
-          b += rgb.b;
-        }
-        const uint32_t half = samples / 2;
-        out[x] = (r + half) / samples << 16 | (g + half) / samples << 8 | (b + half) / samples;
-      }
-    }
-  }
-}
-
 }  // namespace
 
 SampleOffset SamplePosition(uint32_t count, uint32_t index) {
@@ -73,11 +29,6 @@ SampleOffset SamplePosition(uint32_t count, uint32_t index) {
   const double cell = 1.0 / count;
   return {ToSubpixels((index + 0.5) * cell - 0.5),
           ToSubpixels(RadicalInverse(index) + 0.5 * cell - 0.5)};
-}
-
-void Resolve(PixelBuffer& buffer, uint32_t* picture) {
-  VisitColourFormat(buffer.Format(),
-                    [&](auto format) { ResolveFormat<decltype(format)>(buffer, picture); });
 }
 
 }  // namespace soft3d

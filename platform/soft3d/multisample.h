@@ -1,10 +1,7 @@
-// Multisampling: where in a pixel each of its samples lies, and resolving the
-// samples into the picture that is shown.
+// Multisampling: where in a pixel each of its samples lies.
 #pragma once
 
 #include <cstdint>
-
-#include "platform/soft3d/pixel_buffer.h"
 
 namespace soft3d {
 
@@ -17,8 +14,5 @@ struct SampleOffset {
 // rotated grid), and for other counts a Hammersley set, which spreads them evenly
 // over the pixel with each in a column of its own.
 SampleOffset SamplePosition(uint32_t count, uint32_t index);
-
-// Averages each pixel's samples into 0x00RRGGBB, `buffer.Width()` pixels a row.
-void Resolve(PixelBuffer& buffer, uint32_t* picture);
 
 }  // namespace soft3d

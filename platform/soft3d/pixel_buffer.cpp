@@ -9,17 +9,6 @@
 namespace soft3d {
 namespace {
 
-template <class Pixel>
-void FillPixels(uint8_t* row, Pixel value, uint32_t left, uint32_t right) {
-  auto* pixels = reinterpret_cast<Pixel*>(row) + left;
-  // A whole tile has a length the compiler knows, and becomes a few wide stores.
-  if (right - left == PixelBuffer::kTileWidth) {
-    std::fill_n(pixels, PixelBuffer::kTileWidth, value);
-  } else {
-    std::fill_n(pixels, right - left, value);
-  }
-}
-
 struct Bytes3 {
   uint8_t low, middle, high;
 };
@@ -28,13 +17,18 @@ struct Bytes3 {
 void FillRow(uint8_t* row, uint32_t bytesPerPixel, uint32_t raw, uint32_t left, uint32_t right) {
   switch (bytesPerPixel) {
     case 2:
-      FillPixels(row, uint16_t(raw), left, right);
+      std::fill(reinterpret_cast<uint16_t*>(row) + left, reinterpret_cast<uint16_t*>(row) + right,
+                uint16_t(raw));
       break;
-    case 3:
-      FillPixels(row, Bytes3{uint8_t(raw), uint8_t(raw >> 8), uint8_t(raw >> 16)}, left, right);
+    case 3: {
+      const Bytes3 bytes{uint8_t(raw), uint8_t(raw >> 8), uint8_t(raw >> 16)};
+      std::fill(reinterpret_cast<Bytes3*>(row) + left, reinterpret_cast<Bytes3*>(row) + right,
+                bytes);
       break;
+    }
     default:
-      FillPixels(row, raw, left, right);
+      std::fill(reinterpret_cast<uint32_t*>(row) + left, reinterpret_cast<uint32_t*>(row) + right,
+                raw);
       break;
   }
 }
@@ -42,7 +36,7 @@ void FillRow(uint8_t* row, uint32_t bytesPerPixel, uint32_t raw, uint32_t left, 
 }  // namespace
 
 uint64_t PixelBufferBytes(D3DFORMAT format, uint32_t width, uint32_t height, uint32_t samples) {
-  if (width > kLargestDimension || height > kLargestDimension || samples > 16) {
+  if (width > kLargestDimension || height > kLargestDimension || samples > PixelBuffer::kMostSamples) {
     return kMemoryBudget + 1;
   }
   return uint64_t(BytesPerPixel(format)) * width * height * samples;
@@ -52,8 +46,8 @@ HRESULT PixelBuffer::Allocate(D3DFORMAT format, uint32_t width, uint32_t height,
   const size_t bytes = size_t(PixelBufferBytes(format, width, height, samples));
   const uint32_t tilesPerRow = (width + kTileWidth - 1) / kTileWidth;
   bytes_.reset(new (std::nothrow) uint8_t[bytes]());
-  waiting_.reset(new (std::nothrow) bool[size_t(tilesPerRow) * height * samples]());
-  if (!bytes_ || !waiting_) return E_OUTOFMEMORY;
+  written_.reset(new (std::nothrow) TileMask[size_t(tilesPerRow) * height * samples]());
+  if (!bytes_ || !written_) return E_OUTOFMEMORY;
   format_ = format;
   width_ = width;
   height_ = height;
@@ -67,12 +61,12 @@ HRESULT PixelBuffer::Allocate(D3DFORMAT format, uint32_t width, uint32_t height,
 void PixelBuffer::Fill(uint32_t raw, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom) {
   if (left >= right || top >= bottom) return;
   if (left == 0 && top == 0 && right == width_ && bottom == height_) {
-    std::fill_n(waiting_.get(), size_t(tilesPerRow_) * height_ * samples_, true);
-    anyWaiting_ = true;
-    waitingValue_ = raw;
+    std::memset(written_.get(), 0, size_t(tilesPerRow_) * height_ * samples_ * sizeof(TileMask));
+    clearNoted_ = true;
+    clearValue_ = raw;
     return;
   }
-  // Part of the buffer: what waits for an earlier clear takes it first.
+  // Part of the buffer: what holds an earlier clear's value takes it first.
   ReadyAll();
   for (uint32_t sample = 0; sample < samples_; ++sample) {
     for (uint32_t y = top; y < bottom; ++y) {
@@ -81,22 +75,28 @@ void PixelBuffer::Fill(uint32_t raw, uint32_t left, uint32_t top, uint32_t right
   }
 }
 
-void PixelBuffer::ReadyTiles(uint32_t sample, uint32_t y, uint32_t left, uint32_t right) {
-  bool* waiting = waiting_.get() + TileIndex(sample, y);
-  for (uint32_t tile = left / kTileWidth; tile <= (right - 1) / kTileWidth; ++tile) {
-    if (!waiting[tile]) continue;
-    waiting[tile] = false;
-    FillRow(Row(sample, y), bytesPerPixel_, waitingValue_, tile * kTileWidth,
-            std::min(width_, (tile + 1) * kTileWidth));
+void PixelBuffer::TileRow::ReadyTile(uint32_t tile) {
+  const uint32_t first = tile * kTileWidth, pixels = std::min(buffer_.width_ - first, kTileWidth);
+  TileMask cleared = ~written_[tile];
+  if (pixels < kTileWidth) cleared &= (TileMask(1) << pixels) - 1;
+  uint8_t* row = buffer_.Row(sample_, y_);
+  // Each run of pixels that still hold the clear's value is filled with it.
+  while (cleared) {
+    const uint32_t start = uint32_t(__builtin_ctzll(cleared));
+    const TileMask fromStart = cleared >> start;
+    const uint32_t end = ~fromStart ? start + uint32_t(__builtin_ctzll(~fromStart)) : kTileWidth;
+    FillRow(row, buffer_.bytesPerPixel_, buffer_.clearValue_, first + start, first + end);
+    cleared = end == kTileWidth ? 0 : cleared & (kAllWritten << end);
   }
+  written_[tile] = kAllWritten;
 }
 
 void PixelBuffer::ReadyAll() {
-  if (!anyWaiting_) return;
+  if (!clearNoted_) return;
   for (uint32_t sample = 0; sample < samples_; ++sample) {
-    for (uint32_t y = 0; y < height_; ++y) ReadyTiles(sample, y, 0, width_);
+    for (uint32_t y = 0; y < height_; ++y) Tiles(sample, y).Ready(Run(0, width_));
   }
-  anyWaiting_ = false;
+  clearNoted_ = false;
 }
 
 }  // namespace soft3d

@@ -1,10 +1,13 @@
 // The memory behind a surface, a back buffer or a depth buffer: one plane of rows
 // for each sample, the rows of a plane packed one after another.
 //
-// Clearing a whole buffer, once a frame, only notes the value: each tile of a row
-// (kTileWidth pixels) takes it when it is first made ready, for drawing or for
-// reading, and resolving takes it straight from the note. Most of a frame is never
-// drawn to, so most of its pixels are written once, not twice.
+// Clearing a whole buffer, once a frame, only notes the value. Each tile of a row
+// (kTileWidth pixels) keeps one bit a pixel, set once the pixel has been written
+// since: a pixel whose bit is clear holds the noted value whatever its memory
+// says. Drawing over such pixels needs neither a fill first nor a read, and
+// resolving takes their value from the note; a tile is filled in only when a
+// reader needs its memory (a lock, or a draw over pixels that hold values of their
+// own). Most of a frame is never drawn to, so most of its memory is not touched.
 #pragma once
 
 #include <cstddef>
@@ -25,7 +28,11 @@ uint64_t PixelBufferBytes(D3DFORMAT format, uint32_t width, uint32_t height, uin
 
 class PixelBuffer {
  public:
-  static constexpr uint32_t kTileWidth = 32;
+  static constexpr uint32_t kTileWidth = 64;
+  static constexpr uint32_t kMostSamples = 16;
+  // Bit i stands for pixel i of a tile: set once it holds its own value.
+  using TileMask = uint64_t;
+  static constexpr TileMask kAllWritten = ~TileMask(0);
 
   // E_OUTOFMEMORY when the memory cannot be had; the shape must fit kMemoryBudget.
   HRESULT Allocate(D3DFORMAT format, uint32_t width, uint32_t height, uint32_t samples);
@@ -46,24 +53,77 @@ class PixelBuffer {
   // value, which holds BytesPerPixel(Format()) bytes in its low end.
   void Fill(uint32_t raw, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom);
 
-  // Makes pixels [left, right) of row y of a sample hold their values.
-  void Ready(uint32_t sample, uint32_t y, uint32_t left, uint32_t right) {
-    if (anyWaiting_) ReadyTiles(sample, y, left, right);
+  // Pixels [left, right) of a row, as the tiles that hold them see them: the first
+  // and last of those tiles, and the run's bits in each (in one tile, both apply).
+  struct Run {
+    Run(uint32_t left, uint32_t right)
+        : first(left / kTileWidth),
+          last((right - 1) / kTileWidth),
+          head(kAllWritten << (left % kTileWidth)),
+          tail(kAllWritten >> (kTileWidth - 1 - (right - 1) % kTileWidth)) {}
+    uint32_t first, last;
+    TileMask head, tail;
+  };
+
+  // One row of one sample plane, as its tiles see it.
+  class TileRow {
+   public:
+    // Whether every pixel of the run still holds the noted clear's value.
+    bool AllCleared(const Run& run) const {
+      if (!written_) return false;
+      if (run.first == run.last) return !(written_[run.first] & run.head & run.tail);
+      for (uint32_t tile = run.first + 1; tile < run.last; ++tile) {
+        if (written_[tile]) return false;
+      }
+      return !(written_[run.first] & run.head) && !(written_[run.last] & run.tail);
+    }
+    // For a caller that writes all of the run over the noted clear's value.
+    void Take(const Run& run) {
+      if (!written_) return;
+      if (run.first == run.last) {
+        written_[run.first] |= run.head & run.tail;
+        return;
+      }
+      written_[run.first] |= run.head;
+      for (uint32_t tile = run.first + 1; tile < run.last; ++tile) written_[tile] = kAllWritten;
+      written_[run.last] |= run.tail;
+    }
+    // Makes the memory of the tiles that hold the run hold their pixels' values.
+    void Ready(const Run& run) {
+      if (!written_) return;
+      for (uint32_t tile = run.first; tile <= run.last; ++tile) {
+        if (written_[tile] != kAllWritten) ReadyTile(tile);
+      }
+    }
+
+   private:
+    friend class PixelBuffer;
+    TileRow(const PixelBuffer& buffer, uint32_t sample, uint32_t y, TileMask* written)
+        : buffer_(buffer), sample_(sample), y_(y), written_(written) {}
+    void ReadyTile(uint32_t tile);
+
+    const PixelBuffer& buffer_;
+    uint32_t sample_, y_;
+    TileMask* written_;  // none while no clear is noted: every pixel holds its value
+  };
+  TileRow Tiles(uint32_t sample, uint32_t y) {
+    return TileRow(*this, sample, y, clearNoted_ ? written_.get() + TileIndex(sample, y) : nullptr);
   }
-  // Makes every pixel hold its value.
+
+  // Which pixels of a tile of row y of a sample hold their own value; the others
+  // hold the noted clear's.
+  TileMask Written(uint32_t sample, uint32_t y, uint32_t tile) const {
+    return clearNoted_ ? written_[TileIndex(sample, y) + tile] : kAllWritten;
+  }
+  // Makes the memory of every pixel hold its value.
   void ReadyAll();
-  // Whether the tile holding pixel x of row y of a sample still waits for the noted
-  // clear, and the raw value it waits for.
-  bool Waiting(uint32_t sample, uint32_t y, uint32_t x) const {
-    return anyWaiting_ && waiting_[TileIndex(sample, y) + x / kTileWidth];
-  }
-  uint32_t WaitingValue() const { return waitingValue_; }
+  // The raw value of the noted clear.
+  uint32_t ClearValue() const { return clearValue_; }
 
  private:
   size_t TileIndex(uint32_t sample, uint32_t y) const {
     return (size_t(sample) * height_ + y) * tilesPerRow_;
   }
-  void ReadyTiles(uint32_t sample, uint32_t y, uint32_t left, uint32_t right);
 
   D3DFORMAT format_ = D3DFMT_UNKNOWN;
   uint32_t width_ = 0;
@@ -73,9 +133,9 @@ class PixelBuffer {
   uint32_t pitch_ = 0;
   std::unique_ptr<uint8_t[]> bytes_;
   uint32_t tilesPerRow_ = 0;
-  std::unique_ptr<bool[]> waiting_;  // one a tile: it still waits for the noted clear
-  bool anyWaiting_ = false;
-  uint32_t waitingValue_ = 0;
+  std::unique_ptr<TileMask[]> written_;  // one a tile
+  bool clearNoted_ = false;
+  uint32_t clearValue_ = 0;
 };
 
 }  // namespace soft3d

@@ -1,6 +1,8 @@
 // The colour formats as types, so that the loops that write and read pixels are
 // compiled once for each layout. Channels are 8-bit values; formats with fewer
 // bits keep the high ones, and reading widens them back by repeating their bits.
+// Pack gives a pixel's raw value, its bytes in the low end of a 32-bit word, and
+// works alike on one word and on the lanes of a vector of them.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +18,9 @@ struct Rgb {
 struct FormatR5G6B5 {
   using Pixel = uint16_t;
   static constexpr bool kHasAlpha = false;
-  static Pixel Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t) {
-    return Pixel((r >> 3) << 11 | (g >> 2) << 5 | b >> 3);
+  template <class Word>
+  static Word Pack(Word r, Word g, Word b, Word) {
+    return (r >> 3) << 11 | (g >> 2) << 5 | b >> 3;
   }
   static Rgb Unpack(Pixel p) {
     const uint32_t r = p >> 11, g = (p >> 5) & 0x3f, b = p & 0x1f;
@@ -28,8 +31,9 @@ struct FormatR5G6B5 {
 struct FormatX1R5G5B5 {
   using Pixel = uint16_t;
   static constexpr bool kHasAlpha = false;
-  static Pixel Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t) {
-    return Pixel((r >> 3) << 10 | (g >> 3) << 5 | b >> 3);
+  template <class Word>
+  static Word Pack(Word r, Word g, Word b, Word) {
+    return (r >> 3) << 10 | (g >> 3) << 5 | b >> 3;
   }
   static Rgb Unpack(Pixel p) {
     const uint32_t r = (p >> 10) & 0x1f, g = (p >> 5) & 0x1f, b = p & 0x1f;
@@ -43,8 +47,9 @@ struct FormatR8G8B8 {
     uint8_t b, g, r;
   };
   static constexpr bool kHasAlpha = false;
-  static Pixel Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t) {
-    return {uint8_t(b), uint8_t(g), uint8_t(r)};
+  template <class Word>
+  static Word Pack(Word r, Word g, Word b, Word) {
+    return r << 16 | g << 8 | b;
   }
   static Rgb Unpack(Pixel p) { return {p.r, p.g, p.b, 0xff}; }
 };
@@ -52,20 +57,41 @@ struct FormatR8G8B8 {
 struct FormatX8R8G8B8 {
   using Pixel = uint32_t;
   static constexpr bool kHasAlpha = false;
-  static Pixel Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t) { return r << 16 | g << 8 | b; }
+  template <class Word>
+  static Word Pack(Word r, Word g, Word b, Word) {
+    return r << 16 | g << 8 | b;
+  }
   static Rgb Unpack(Pixel p) { return {(p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff, 0xff}; }
 };
 
 struct FormatA8R8G8B8 {
   using Pixel = uint32_t;
   static constexpr bool kHasAlpha = true;
-  static Pixel Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+  template <class Word>
+  static Word Pack(Word r, Word g, Word b, Word a) {
     return a << 24 | r << 16 | g << 8 | b;
   }
   static Rgb Unpack(Pixel p) { return {(p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff, p >> 24}; }
 };
 
 static_assert(sizeof(FormatR8G8B8::Pixel) == 3, "R8G8B8 pixels are three bytes");
+
+// A pixel in memory as its raw value, and back.
+template <class Pixel>
+uint32_t RawOf(Pixel pixel) {
+  return pixel;
+}
+inline uint32_t RawOf(FormatR8G8B8::Pixel pixel) {
+  return uint32_t(pixel.r) << 16 | uint32_t(pixel.g) << 8 | pixel.b;
+}
+template <class Pixel>
+Pixel FromRaw(uint32_t raw) {
+  return Pixel(raw);
+}
+template <>
+inline FormatR8G8B8::Pixel FromRaw(uint32_t raw) {
+  return {uint8_t(raw), uint8_t(raw >> 8), uint8_t(raw >> 16)};
+}
 
 // Calls visit with a value of the type of `format`; false for a format that is not
 // a colour format.

@@ -2,28 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
-#include "platform/soft3d/fixed_point.h"
 #include "platform/soft3d/formats.h"
-#include "platform/soft3d/multisample.h"
 
 namespace soft3d {
-namespace {
-
-// The largest fixed-point value of depth, a fraction of 2^32, and of a colour level,
-// in 1/65536ths of 0 to 255.
-constexpr double kHighest[] = {4294967295.0, 16777215.0, 16777215.0, 16777215.0, 16777215.0};
-
-}  // namespace
 
 Rasterizer::Rasterizer(PixelBuffer& colour, PixelBuffer* depth, const RasterSettings& settings)
     : colour_(colour),
       depth_(settings.depthTest ? depth : nullptr),
       antialias_(settings.antialias),
       sampleMask_(colour.Samples() > 1 ? settings.sampleMask : 1) {
-  writer_ = ChooseSpanWriter(colour.Format(), depth_ ? depth_->Format() : D3DFMT_UNKNOWN);
+  writers_ = ChooseSpanWriters(colour.Format(), depth_ ? depth_->Format() : D3DFMT_UNKNOWN);
   target_.colourPitch = colour.Pitch();
+  target_.clearedColour = colour.ClearValue();
   if (depth_) {
     const uint32_t bits = DepthBits(depth_->Format());
     target_.depthPitch = depth_->Pitch();
@@ -31,6 +22,7 @@ Rasterizer::Rasterizer(PixelBuffer& colour, PixelBuffer* depth, const RasterSett
     // D3DCMP_NEVER is 1, so the function less one holds the passing outcomes as bits.
     target_.depthPasses = uint32_t(settings.depthFunction) - 1;
     target_.depthWrite = settings.depthWrite;
+    target_.clearedDepth = depth_->ClearValue();
     // Level 2^bits - 1 is the largest fraction, and half a level rounds.
     depthScale_ = std::ldexp(1.0, 32) - std::ldexp(1.0, 32 - int(bits));
     depthHalf_ = std::ldexp(1.0, 31 - int(bits));
@@ -40,224 +32,6 @@ Rasterizer::Rasterizer(PixelBuffer& colour, PixelBuffer* depth, const RasterSett
 void Rasterizer::ToFixed(const ScreenVertex& vertex, double* values) const {
   values[0] = std::clamp(double(vertex.z), 0.0, 1.0) * depthScale_ + depthHalf_;
   for (int c = 0; c < 4; ++c) values[1 + c] = double(vertex.colour[c]) * 65536 + 32768;
-}
-
-template <class DrawSample>
-void Rasterizer::ForEachSample(DrawSample&& drawSample) {
-  const uint32_t samples = colour_.Samples();
-  for (uint32_t sample = 0; sample < samples; ++sample) {
-    if (!(sampleMask_ >> sample & 1)) continue;
-    const SampleOffset offset = antialias_ ? SamplePosition(samples, sample) : SampleOffset{0, 0};
-    sample_ = sample;
-    target_.colour = colour_.Row(sample, 0);
-    if (depth_) target_.depth = depth_->Row(sample, 0);
-    drawSample(offset);
-  }
-}
-
-void Rasterizer::Triangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c) {
-  Position corners[3] = {{Snap(a.x), Snap(a.y)}, {Snap(b.x), Snap(b.y)}, {Snap(c.x), Snap(c.y)}};
-  const ScreenVertex* vertices[3] = {&a, &b, &c};
-  const int64_t area = (corners[1].x - corners[0].x) * (corners[2].y - corners[0].y) -
-                       (corners[2].x - corners[0].x) * (corners[1].y - corners[0].y);
-  if (area == 0) return;
-  // Clockwise on the screen, so that the inside is where every edge function is positive.
-  if (area < 0) {
-    std::swap(corners[1], corners[2]);
-    std::swap(vertices[1], vertices[2]);
-  }
-
-  double values[3][kValues];
-  for (int i = 0; i < 3; ++i) ToFixed(*vertices[i], values[i]);
-  const double x0 = double(corners[0].x) / kSubpixels, y0 = double(corners[0].y) / kSubpixels;
-  const double dx1 = double(corners[1].x) / kSubpixels - x0,
-               dy1 = double(corners[1].y) / kSubpixels - y0;
-  const double dx2 = double(corners[2].x) / kSubpixels - x0,
-               dy2 = double(corners[2].y) / kSubpixels - y0;
-  const double determinant = dx1 * dy2 - dx2 * dy1;
-  Gradients gradients;
-  for (int c = 0; c < kValues; ++c) {
-    const double d1 = values[1][c] - values[0][c], d2 = values[2][c] - values[0][c];
-    gradients.perX[c] = (d1 * dy2 - d2 * dy1) / determinant;
-    gradients.perY[c] = (d2 * dx1 - d1 * dx2) / determinant;
-    gradients.at[c] = values[0][c] - gradients.perX[c] * x0 - gradients.perY[c] * y0;
-  }
-
-  ForEachSample([&](SampleOffset offset) {
-    // Moving the triangle against the offset puts the sample on the pixel centre;
-    // the values are those at the sample itself.
-    Position shifted[3];
-    for (int i = 0; i < 3; ++i) shifted[i] = {corners[i].x - offset.x, corners[i].y - offset.y};
-    Gradients atSample = gradients;
-    for (int c = 0; c < kValues; ++c) {
-      atSample.at[c] += (gradients.perX[c] * offset.x + gradients.perY[c] * offset.y) / kSubpixels;
-    }
-    FillTriangle(shifted, atSample);
-  });
-}
-
-void Rasterizer::FillTriangle(const Position* corners, const Gradients& gradients) {
-  const int64_t lowest = std::min({corners[0].y, corners[1].y, corners[2].y});
-  const int64_t highest = std::max({corners[0].y, corners[1].y, corners[2].y});
-  const int64_t top = std::max<int64_t>(CeilDiv(lowest, kSubpixels), 0);
-  const int64_t bottom = std::min<int64_t>(FloorDiv(highest, kSubpixels), colour_.Height() - 1);
-  if (top > bottom) return;
-
-  // Edge i runs from corner i to the next; a centre P is inside when the edge
-  // function dx * (P.y - y0) - dy * (P.x - x0) is at least the edge's bias: 0 on top
-  // and left edges, which keep the centres lying on them, and 1 on the others. Along
-  // row y the function is k - dy * 256 * x, and k grows by dx * 256 a row, so an
-  // edge that is not level bounds the row at floor((k - bias) / (|dy| * 256)):
-  // from the left when it rises, from the right when it falls.
-  struct Edge {
-    int64_t dy, k, kStep, bias;
-    FloorSteps bound;
-  };
-  const auto edge = [&](int i) {
-    const Position& from = corners[i];
-    const Position& to = corners[(i + 1) % 3];
-    const int64_t dx = to.x - from.x, dy = to.y - from.y;
-    const int64_t bias = dy < 0 || (dy == 0 && dx > 0) ? 0 : 1;
-    const int64_t k = dx * (top * kSubpixels - from.y) + dy * from.x;
-    return Edge{dy, k, dx * kSubpixels, bias,
-                FloorSteps(k - bias, dx * kSubpixels, dy == 0 ? 1 : std::llabs(dy) * kSubpixels)};
-  };
-  Edge edges[3] = {edge(0), edge(1), edge(2)};
-
-  int64_t steps[kValues];
-  double row[kValues];
-  for (int c = 0; c < kValues; ++c) {
-    steps[c] = std::llround(gradients.perX[c]);
-    row[c] = gradients.at[c] + gradients.perY[c] * double(top);
-  }
-  for (int64_t y = top; y <= bottom; ++y) {
-    int64_t left = 0, right = int64_t(colour_.Width()) - 1;
-    for (Edge& e : edges) {
-      if (e.dy < 0) {
-        left = std::max(left, -e.bound.Value());
-      } else if (e.dy > 0) {
-        right = std::min(right, e.bound.Value());
-      } else if (e.k < e.bias) {
-        right = -1;
-      }
-      e.bound.Next();
-      e.k += e.kStep;
-    }
-    if (left <= right) {
-      double first[kValues];
-      for (int c = 0; c < kValues; ++c) first[c] = row[c] + gradients.perX[c] * double(left);
-      Emit(left, y, uint32_t(right - left + 1), first, steps);
-    }
-    for (int c = 0; c < kValues; ++c) row[c] += gradients.perY[c];
-  }
-}
-
-void Rasterizer::Emit(int64_t x, int64_t y, uint32_t count, const double* first,
-                      const int64_t* steps) {
-  int64_t value[kValues], step[kValues];
-  for (int c = 0; c < kValues; ++c) {
-    value[c] = int64_t(std::clamp(first[c], 0.0, kHighest[c]));
-    step[c] = count > 1 ? steps[c] : 0;
-    // Rounding the steps may carry the last pixel just out of range: then the steps
-    // are made to end at the range's edge.
-    const int64_t last = value[c] + step[c] * (count - 1);
-    if (last < 0 || last > int64_t(kHighest[c])) {
-      step[c] = (std::clamp<int64_t>(last, 0, int64_t(kHighest[c])) - value[c]) / (count - 1);
-    }
-  }
-  Write(x, y, count, value, step);
-}
-
-void Rasterizer::Write(int64_t x, int64_t y, uint32_t count, const int64_t* value,
-                       const int64_t* step) {
-  colour_.Ready(sample_, uint32_t(y), uint32_t(x), uint32_t(x) + count);
-  if (depth_) depth_->Ready(sample_, uint32_t(y), uint32_t(x), uint32_t(x) + count);
-  Span span;
-  span.x = uint32_t(x);
-  span.y = uint32_t(y);
-  span.count = count;
-  span.depth = uint32_t(value[0]);
-  span.depthStep = uint32_t(step[0]);
-  for (int c = 0; c < 4; ++c) {
-    span.colour[c] = int32_t(value[1 + c]);
-    span.colourStep[c] = int32_t(step[1 + c]);
-  }
-  writer_(target_, span);
-}
-
-void Rasterizer::Line(const ScreenVertex& from, const ScreenVertex& to, bool lastPixel) {
-  const Position start{Snap(from.x), Snap(from.y)}, end{Snap(to.x), Snap(to.y)};
-  double a[kValues], b[kValues];
-  ToFixed(from, a);
-  ToFixed(to, b);
-  ForEachSample([&](SampleOffset offset) {
-    DrawLine({start.x - offset.x, start.y - offset.y}, {end.x - offset.x, end.y - offset.y}, a, b,
-             lastPixel);
-  });
-}
-
-void Rasterizer::DrawLine(Position from, Position to, const double* a, const double* b,
-                          bool lastPixel) {
-  const bool xMajor = std::llabs(to.x - from.x) >= std::llabs(to.y - from.y);
-  // Along the major axis and across it.
-  const int64_t major0 = xMajor ? from.x : from.y, minor0 = xMajor ? from.y : from.x;
-  const int64_t majorDelta = (xMajor ? to.x : to.y) - major0;
-  const int64_t minorDelta = (xMajor ? to.y : to.x) - minor0;
-  const int64_t first = PixelOf(major0), last = PixelOf(major0 + majorDelta);
-  const int64_t direction = last >= first ? 1 : -1;
-  const int64_t pixels = (last - first) * direction + (lastPixel ? 1 : 0);
-  if (pixels <= 0) return;
-  const int64_t noSteps[kValues] = {};
-  // The values along the line, from a's at its start to b's at its end, stepped in
-  // fixed point from one pixel to the next and kept between the two.
-  int64_t value[kValues], step[kValues], low[kValues], high[kValues];
-  const double t0 = majorDelta ? double(first * kSubpixels - major0) / double(majorDelta) : 0;
-  const double tStep = majorDelta ? double(direction * kSubpixels) / double(majorDelta) : 0;
-  for (int c = 0; c < kValues; ++c) {
-    value[c] = std::llround(a[c] + t0 * (b[c] - a[c]));
-    step[c] = std::llround(tStep * (b[c] - a[c]));
-    low[c] = int64_t(std::min(a[c], b[c]));
-    high[c] = int64_t(std::max(a[c], b[c]));
-  }
-  if (majorDelta == 0) {
-    Write(PixelOf(from.x), PixelOf(from.y), 1, value, noSteps);
-    return;
-  }
-  // The pixel across is that of the line's minor coordinate where it passes the
-  // centre's major coordinate: ceil(numerator / denominator), stepped exactly.
-  int64_t numerator =
-      (minor0 - kSubpixels / 2) * majorDelta + (first * kSubpixels - major0) * minorDelta;
-  int64_t numeratorStep = direction * kSubpixels * minorDelta;
-  int64_t denominator = kSubpixels * majorDelta;
-  if (denominator < 0) {
-    numerator = -numerator;
-    numeratorStep = -numeratorStep;
-    denominator = -denominator;
-  }
-  FloorSteps across(-numerator, -numeratorStep, denominator);
-  for (int64_t i = 0; i < pixels; ++i, across.Next()) {
-    const int64_t along = first + i * direction;
-    const int64_t x = xMajor ? along : -across.Value(), y = xMajor ? -across.Value() : along;
-    int64_t here[kValues];
-    for (int c = 0; c < kValues; ++c) here[c] = std::clamp(value[c] + i * step[c], low[c], high[c]);
-    if (x >= 0 && y >= 0 && x < int64_t(colour_.Width()) && y < int64_t(colour_.Height())) {
-      Write(x, y, 1, here, noSteps);
-    }
-  }
-}
-
-void Rasterizer::Point(const ScreenVertex& point) {
-  const Position at{Snap(point.x), Snap(point.y)};
-  double fixed[kValues];
-  ToFixed(point, fixed);
-  int64_t value[kValues];
-  for (int c = 0; c < kValues; ++c) value[c] = int64_t(fixed[c]);
-  const int64_t noSteps[kValues] = {};
-  ForEachSample([&](SampleOffset offset) {
-    const int64_t x = PixelOf(at.x - offset.x), y = PixelOf(at.y - offset.y);
-    if (x < 0 || y < 0 || x >= int64_t(colour_.Width()) || y >= int64_t(colour_.Height())) return;
-    Write(x, y, 1, value, noSteps);
-  });
 }
 
 }  // namespace soft3d

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/d3d8.h"
+#include "platform/soft3d/multisample.h"
 #include "platform/soft3d/pixel_buffer.h"
 #include "platform/soft3d/span_writer.h"
 
@@ -39,8 +40,7 @@ class Rasterizer {
   void Point(const ScreenVertex& point);
 
  private:
-  // Depth, then red, green, blue and alpha: the values every pixel is given.
-  static constexpr int kValues = 5;
+  static constexpr int kValues = kPixelValues;
   struct Position {
     int64_t x, y;  // in subpixels
   };
@@ -48,29 +48,106 @@ class Rasterizer {
   // point: at + perX * x + perY * y at the sample of pixel (x, y).
   struct Gradients {
     double at[kValues], perX[kValues], perY[kValues];
+    bool stayInRange;  // no pixel's values can leave their range: nothing to clamp
   };
 
+  // Runs drawSample(offset) for each sample plane the mask lets through, with the
+  // plane made the one drawn into.
   template <class DrawSample>
-  void ForEachSample(DrawSample&& drawSample);
+  void ForEachSample(DrawSample&& drawSample) {
+    const uint32_t samples = colour_.Samples();
+    for (uint32_t sample = 0; sample < samples; ++sample) {
+      if (!(sampleMask_ >> sample & 1)) continue;
+      const SampleOffset offset =
+          antialias_ ? SamplePosition(samples, sample) : SampleOffset{0, 0};
+      sample_ = sample;
+      target_.colour = colour_.Row(sample, 0);
+      if (depth_) target_.depth = depth_->Row(sample, 0);
+      drawSample(offset);
+    }
+  }
   void FillTriangle(const Position* corners, const Gradients& gradients);
   void DrawLine(Position from, Position to, const double* a, const double* b, bool lastPixel);
   // The vertex's values in the span writer's fixed point.
   void ToFixed(const ScreenVertex& vertex, double* values) const;
   // Writes pixels x to x + count - 1 of row y, `first` at the first and `steps` more
-  // at each next, kept within the values' range.
-  void Emit(int64_t x, int64_t y, uint32_t count, const double* first, const int64_t* steps);
-  // The same for values already in range.
-  void Write(int64_t x, int64_t y, uint32_t count, const int64_t* value, const int64_t* step);
+  // at each next, kept within the values' range unless they are known to stay in it.
+  void Emit(int64_t x, int64_t y, uint32_t count, const double* first, const SpanSteps& steps,
+            bool staysInRange);
+  // Readies pixels [left, right) of row y for a writer that writes all of them:
+  // true when they hold the clear's value in every buffer drawn to, so that the
+  // writer need not read them; otherwise their memory is made to hold their values.
+  bool Claim(uint32_t y, uint32_t left, uint32_t right);
+  void Write(const Span& span);
+  bool OnTarget(int64_t x, int64_t y) const {
+    return x >= 0 && y >= 0 && x < int64_t(colour_.Width()) && y < int64_t(colour_.Height());
+  }
+  // Pixels one by one, each on the target with values already in range, written in
+  // batches; the last when the plotter goes.
+  class Plotter {
+   public:
+    explicit Plotter(Rasterizer& rasterizer) : rasterizer_(rasterizer) {}
+    ~Plotter() { Flush(); }
+    Plotter(const Plotter&) = delete;
+    Plotter& operator=(const Plotter&) = delete;
+    // Adds pixel (x, y); values(plot.values) gives it its values.
+    template <class Values>
+    void Add(int64_t x, int64_t y, Values&& values) {
+      soft3d::Plot& plot = plots_[count_++];
+      plot.x = uint32_t(x);
+      plot.y = uint32_t(y);
+      values(plot.values);
+      plot.overCleared = rasterizer_.Claim(plot.y, plot.x, plot.x + 1);
+      if (count_ == kBatch) Flush();
+    }
+
+   private:
+    static constexpr uint32_t kBatch = 64;
+    void Flush();
+    Rasterizer& rasterizer_;
+    soft3d::Plot plots_[kBatch];
+    uint32_t count_ = 0;
+  };
 
   PixelBuffer& colour_;
   PixelBuffer* depth_;
   uint32_t sample_ = 0;  // the sample plane being drawn
-  SpanWriter writer_;
+  SpanWriters writers_;
   SpanTarget target_;
   bool antialias_;
   DWORD sampleMask_;
   double depthScale_ = 0;
   double depthHalf_ = 0;
 };
+
+// Inline: every row and every plotted pixel comes through here.
+inline bool Rasterizer::Claim(uint32_t y, uint32_t left, uint32_t right) {
+  const PixelBuffer::Run run(left, right);
+  PixelBuffer::TileRow colourTiles = colour_.Tiles(sample_, y);
+  if (!depth_) {
+    const bool cleared = colourTiles.AllCleared(run);
+    if (cleared) {
+      colourTiles.Take(run);
+    } else {
+      colourTiles.Ready(run);
+    }
+    return cleared;
+  }
+  PixelBuffer::TileRow depthTiles = depth_->Tiles(sample_, y);
+  const bool cleared = colourTiles.AllCleared(run) && depthTiles.AllCleared(run);
+  if (cleared) {
+    colourTiles.Take(run);
+    depthTiles.Take(run);
+  } else {
+    colourTiles.Ready(run);
+    depthTiles.Ready(run);
+  }
+  return cleared;
+}
+
+inline void Rasterizer::Write(const Span& span) {
+  const bool overCleared = Claim(span.y, span.x, span.x + span.count);
+  (overCleared ? writers_.overCleared : writers_.overStored)(target_, span);
+}
 
 }  // namespace soft3d

@@ -3,85 +3,261 @@
 #include <cstddef>
 
 #include "platform/soft3d/formats.h"
+#include "platform/soft3d/lanes.h"
 #include "platform/soft3d/pixel_formats.h"
 
 namespace soft3d {
 namespace {
 
-template <class Format>
-typename Format::Pixel* ColourRow(const SpanTarget& target, const Span& span) {
-  return reinterpret_cast<typename Format::Pixel*>(target.colour +
-                                                   size_t(span.y) * target.colourPitch) +
-         span.x;
+// Depth and colour at a pixel, or at the pixels of a set of lanes.
+template <class Word>
+struct Values {
+  Word z, r, g, b, a;
+
+  void Add(const Values& step) {
+    z += step.z;
+    r += step.r;
+    g += step.g;
+    b += step.b;
+    a += step.a;
+  }
+};
+
+Values<uint32_t> ValuesOf(const uint32_t* values) {
+  return {values[0], values[1], values[2], values[3], values[4]};
+}
+// The span's values at pixel i, and their change from one pixel to the next.
+Values<uint32_t> ValuesAt(const Span& span, uint32_t i) {
+  const uint32_t* first = span.first;
+  const SpanSteps& steps = *span.steps;
+  return {first[0] + steps.Step(0) * i, first[1] + steps.Step(1) * i,
+          first[2] + steps.Step(2) * i, first[3] + steps.Step(3) * i,
+          first[4] + steps.Step(4) * i};
+}
+Values<uint32_t> StepOf(const Span& span) {
+  const SpanSteps& steps = *span.steps;
+  return {steps.Step(0), steps.Step(1), steps.Step(2), steps.Step(3), steps.Step(4)};
 }
 
-// The pixel of colour levels held in 16.16 fixed point.
-template <class Format>
-typename Format::Pixel Shade(int32_t r, int32_t g, int32_t b, int32_t a) {
-  return Format::Pack(uint32_t(r) >> 16, uint32_t(g) >> 16, uint32_t(b) >> 16, uint32_t(a) >> 16);
+// The raw pixel of colour levels held in 16.16 fixed point.
+template <class Format, class Word>
+Word Shade(const Values<Word>& v) {
+  return Format::Pack(v.r >> 16, v.g >> 16, v.b >> 16, v.a >> 16);
+}
+
+// One pixel, or the pixels of a set of lanes, read as raw values and written back.
+template <class Pixel>
+uint32_t Get(const Pixel* pixel, uint32_t) {
+  return RawOf(*pixel);
+}
+template <class Pixel>
+Lanes Get(const Pixel* pixels, Lanes) {
+  return LoadLanes(pixels);
+}
+template <class Pixel>
+void Put(Pixel* pixel, uint32_t raw) {
+  *pixel = FromRaw<Pixel>(raw);
+}
+template <class Pixel>
+void Put(Pixel* pixels, Lanes raw) {
+  StoreLanes(pixels, raw);
+}
+
+template <class Word>
+Word* PixelAt(uint8_t* plane, uint32_t pitch, uint32_t x, uint32_t y) {
+  return reinterpret_cast<Word*>(plane + size_t(y) * pitch) + x;
+}
+
+// The depth test and write as masks: all ones where a pixel passes, or is written.
+class DepthRule {
+ public:
+  explicit DepthRule(const SpanTarget& target)
+      : nearer_(0u - (target.depthPasses & 1)),
+        equal_(0u - (target.depthPasses >> 1 & 1)),
+        farther_(0u - (target.depthPasses >> 2 & 1)),
+        writes_(target.depthWrite ? ~0u : 0u),
+        shift_(target.depthShift) {}
+
+  template <class Word>
+  Word Incoming(Word z) const {
+    return z >> shift_;
+  }
+  template <class Word>
+  Word Passes(Word incoming, Word stored) const {
+    const Word below = MaskBelow(incoming, stored), same = MaskEqual(incoming, stored);
+    return (below & nearer_) | (same & equal_) | (~(below | same) & farther_);
+  }
+  uint32_t Writes() const { return writes_; }
+
+ private:
+  uint32_t nearer_, equal_, farther_, writes_, shift_;
+};
+
+// What a pixel's colour and depth become, for one pixel or a set of lanes.
+template <class Word>
+struct Outcome {
+  Word colour, depth;
+};
+template <class Format, class Word>
+Outcome<Word> Test(const DepthRule& rule, const Values<Word>& values, Word storedColour,
+                   Word storedDepth) {
+  const Word incoming = rule.Incoming(values.z);
+  const Word passes = rule.Passes(incoming, storedDepth), written = passes & rule.Writes();
+  return {(Shade<Format>(values) & passes) | (storedColour & ~passes),
+          (incoming & written) | (storedDepth & ~written)};
+}
+
+// Runs `work(i, values)` over the span: for four pixels at a time where the pixel
+// layout allows it and the span has four, else for one at a time. A span whose
+// length is no multiple of four ends with its last four pixels, some of them a
+// second time: writing a pixel again with the same values leaves it as it was,
+// since a pixel that passed the depth test and kept its depth passes it again
+// exactly when equal depths pass, and then writes the same.
+template <class Format, class Work>
+void ForEachPixel(const Span& span, Work work) {
+  const uint32_t count = span.count;
+  if constexpr (sizeof(typename Format::Pixel) != 3) {
+    if (count >= kLaneCount) {
+      const SpanSteps& steps = *span.steps;
+      const auto lanesAt = [&](uint32_t i) {
+        const Values<uint32_t> first = ValuesAt(span, i);
+        return Values<Lanes>{first.z + steps.Ramp(0), first.r + steps.Ramp(1),
+                             first.g + steps.Ramp(2), first.b + steps.Ramp(3),
+                             first.a + steps.Ramp(4)};
+      };
+      const Values<Lanes> stride{steps.Stride(0), steps.Stride(1), steps.Stride(2),
+                                 steps.Stride(3), steps.Stride(4)};
+      Values<Lanes> lanes = lanesAt(0);
+      uint32_t i = 0;
+      for (; i + kLaneCount <= count; i += kLaneCount) {
+        work(i, lanes);
+        lanes.Add(stride);
+      }
+      if (i < count) work(count - kLaneCount, lanesAt(count - kLaneCount));
+      return;
+    }
+  }
+  const Values<uint32_t> step = StepOf(span);
+  Values<uint32_t> single = ValuesAt(span, 0);
+  for (uint32_t i = 0; i < count; ++i) {
+    work(i, single);
+    single.Add(step);
+  }
 }
 
 template <class Format>
 void WriteWithoutDepth(const SpanTarget& target, const Span& span) {
-  typename Format::Pixel* colour = ColourRow<Format>(target, span);
-  const int32_t dr = span.colourStep[0], dg = span.colourStep[1], db = span.colourStep[2],
-                da = span.colourStep[3];
-  int32_t r = span.colour[0], g = span.colour[1], b = span.colour[2], a = span.colour[3];
-  for (uint32_t i = 0; i < span.count; ++i) {
-    colour[i] = Shade<Format>(r, g, b, a);
-    r += dr;
-    g += dg;
-    b += db;
-    a += da;
+  auto* const colour =
+      PixelAt<typename Format::Pixel>(target.colour, target.colourPitch, span.x, span.y);
+  ForEachPixel<Format>(span,
+                       [=](uint32_t i, const auto& values) { Put(colour + i, Shade<Format>(values)); });
+}
+
+template <class Format>
+void WritePlotsWithoutDepth(const SpanTarget& target, const Plot* plots, uint32_t count) {
+  for (const Plot* plot = plots; plot != plots + count; ++plot) {
+    Put(PixelAt<typename Format::Pixel>(target.colour, target.colourPitch, plot->x, plot->y),
+        Shade<Format>(ValuesOf(plot->values)));
   }
 }
 
-// Depth words are 16 bits for formats of up to 16 bits, else 32. The loop has no
-// branches and keeps everything it reads in locals, so that the compiler can run
-// it over several pixels at once.
+// Depth words are 16 bits for formats of up to 16 bits, else 32.
 template <class Format, class DepthWord>
 void WriteWithDepth(const SpanTarget& target, const Span& span) {
-  using Pixel = typename Format::Pixel;
-  Pixel* __restrict colour = ColourRow<Format>(target, span);
-  DepthWord* __restrict depth =
-      reinterpret_cast<DepthWord*>(target.depth + size_t(span.y) * target.depthPitch) + span.x;
-  // All ones for the outcomes that pass, nothing for the others.
-  const uint32_t nearer = 0u - (target.depthPasses & 1), equal = 0u - (target.depthPasses >> 1 & 1),
-                 farther = 0u - (target.depthPasses >> 2 & 1);
-  const uint32_t writes = target.depthWrite ? ~0u : 0u;
-  const uint32_t shift = target.depthShift;
-  const uint32_t dz = span.depthStep, count = span.count;
-  const int32_t dr = span.colourStep[0], dg = span.colourStep[1], db = span.colourStep[2],
-                da = span.colourStep[3];
-  uint32_t z = span.depth;
-  int32_t r = span.colour[0], g = span.colour[1], b = span.colour[2], a = span.colour[3];
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t incoming = z >> shift, stored = depth[i];
-    const uint32_t passes = incoming < stored ? nearer : incoming == stored ? equal : farther;
-    const uint32_t kept = passes & writes;
-    depth[i] = DepthWord((incoming & kept) | (stored & ~kept));
-    const Pixel shaded = Shade<Format>(r, g, b, a);
-    colour[i] = passes ? shaded : colour[i];
-    z += dz;
-    r += dr;
-    g += dg;
-    b += db;
-    a += da;
+  auto* __restrict const colour =
+      PixelAt<typename Format::Pixel>(target.colour, target.colourPitch, span.x, span.y);
+  auto* __restrict const depth = PixelAt<DepthWord>(target.depth, target.depthPitch, span.x, span.y);
+  const DepthRule rule(target);
+  ForEachPixel<Format>(span, [=](uint32_t i, const auto& values) {
+    using Word = decltype(values.z);
+    const auto outcome =
+        Test<Format>(rule, values, Get(colour + i, Word{}), Get(depth + i, Word{}));
+    Put(colour + i, outcome.colour);
+    Put(depth + i, outcome.depth);
+  });
+}
+
+// The same over pixels that hold the cleared colour and depth: nothing is read, and
+// where the test passes at both ends of the span it passes all along it, since the
+// depth runs from one end's to the other's, so it need not be made at all.
+template <class Format, class DepthWord>
+void WriteWithDepthOverCleared(const SpanTarget& target, const Span& span) {
+  auto* __restrict const colour =
+      PixelAt<typename Format::Pixel>(target.colour, target.colourPitch, span.x, span.y);
+  auto* __restrict const depth = PixelAt<DepthWord>(target.depth, target.depthPitch, span.x, span.y);
+  const DepthRule rule(target);
+  const uint32_t clearedColour = target.clearedColour, clearedDepth = target.clearedDepth;
+  // Not-equal passes on both sides of the cleared depth but not on it.
+  constexpr uint32_t kNotEqual = 5;
+  const bool passesAll =
+      target.depthPasses != kNotEqual &&
+      rule.Passes(rule.Incoming(span.first[0]), clearedDepth) &&
+      rule.Passes(rule.Incoming(ValuesAt(span, span.count - 1).z), clearedDepth);
+  if (passesAll) {
+    const uint32_t writes = rule.Writes(), kept = clearedDepth & ~writes;
+    ForEachPixel<Format>(span, [=](uint32_t i, const auto& values) {
+      Put(colour + i, Shade<Format>(values));
+      Put(depth + i, (rule.Incoming(values.z) & writes) | kept);
+    });
+    return;
   }
+  ForEachPixel<Format>(span, [=](uint32_t i, const auto& values) {
+    using Word = decltype(values.z);
+    const auto outcome =
+        Test<Format>(rule, values, Word{} + clearedColour, Word{} + clearedDepth);
+    Put(colour + i, outcome.colour);
+    Put(depth + i, outcome.depth);
+  });
+}
+
+template <class Format, class DepthWord>
+void WritePlotsWithDepth(const SpanTarget& target, const Plot* plots, uint32_t count) {
+  const DepthRule rule(target);
+  for (const Plot* plot = plots; plot != plots + count; ++plot) {
+    auto* const colour =
+        PixelAt<typename Format::Pixel>(target.colour, target.colourPitch, plot->x, plot->y);
+    auto* const depth = PixelAt<DepthWord>(target.depth, target.depthPitch, plot->x, plot->y);
+    const auto outcome =
+        Test<Format>(rule, ValuesOf(plot->values),
+                     plot->overCleared ? target.clearedColour : Get(colour, uint32_t{}),
+                     plot->overCleared ? target.clearedDepth : Get(depth, uint32_t{}));
+    Put(colour, outcome.colour);
+    Put(depth, outcome.depth);
+  }
+}
+
+template <class Format, class DepthWord>
+SpanWriters WritersWithDepth() {
+  return {WriteWithDepth<Format, DepthWord>, WriteWithDepthOverCleared<Format, DepthWord>,
+          WritePlotsWithDepth<Format, DepthWord>};
 }
 
 }  // namespace
 
-SpanWriter ChooseSpanWriter(D3DFORMAT colourFormat, D3DFORMAT depthFormat) {
+SpanSteps::SpanSteps(const int64_t* step) {
+  for (int c = 0; c < kPixelValues; ++c) {
+    exact_[c] = step[c];
+    ramp_[c] = soft3d::Ramp(0, Step(c));
+    stride_[c] = Lanes{} + Step(c) * kLaneCount;
+  }
+}
+
+SpanWriters ChooseSpanWriters(D3DFORMAT colourFormat, D3DFORMAT depthFormat) {
   const uint32_t depthBytes = BytesPerPixel(depthFormat);
-  SpanWriter writer = nullptr;
+  SpanWriters writers{nullptr, nullptr, nullptr};
   VisitColourFormat(colourFormat, [&](auto format) {
     using Format = decltype(format);
-    writer = depthFormat == D3DFMT_UNKNOWN ? WriteWithoutDepth<Format>
-             : depthBytes == 2             ? WriteWithDepth<Format, uint16_t>
-                                           : WriteWithDepth<Format, uint32_t>;
+    if (depthFormat == D3DFMT_UNKNOWN) {
+      // Without depth nothing is read, cleared or not.
+      writers = {WriteWithoutDepth<Format>, WriteWithoutDepth<Format>,
+                 WritePlotsWithoutDepth<Format>};
+    } else if (depthBytes == 2) {
+      writers = WritersWithDepth<Format, uint16_t>();
+    } else {
+      writers = WritersWithDepth<Format, uint32_t>();
+    }
   });
-  return writer;
+  return writers;
 }
 
 }  // namespace soft3d

@@ -6,18 +6,39 @@
 #include <cstdint>
 
 #include "platform/d3d8.h"
+#include "platform/soft3d/lanes.h"
 
 namespace soft3d {
 
-// Pixels x to x + count - 1 of row y, with their depth and colour at the first pixel
-// and the change from one pixel to the next.
+// Depth, then red, green, blue and alpha: the values every pixel is given. Depth is
+// a fraction of 2^32, rounded for the depth buffer's precision; colours are in
+// 1/65536ths of a level of 0 to 255, rounded likewise.
+constexpr int kPixelValues = 5;
+
+// How each value changes from one pixel to the next, with what the writers derive
+// from it, made once for all the spans that share it (the rows of a triangle).
+class SpanSteps {
+ public:
+  explicit SpanSteps(const int64_t* step);
+  int64_t Exact(int value) const { return exact_[value]; }
+  // As pixels take it: wrapped to 32 bits.
+  uint32_t Step(int value) const { return uint32_t(exact_[value]); }
+  // 0, 1, 2 and 3 steps, and four steps.
+  Lanes Ramp(int value) const { return ramp_[value]; }
+  Lanes Stride(int value) const { return stride_[value]; }
+
+ private:
+  int64_t exact_[kPixelValues];
+  Lanes ramp_[kPixelValues], stride_[kPixelValues];
+};
+
+// Pixels x to x + count - 1 of row y. Pixel i has first + i * step of each value,
+// in 32-bit arithmetic that wraps, so steps may go down; the rasterizer keeps every
+// pixel's values between the first pixel's and the last's.
 struct Span {
   uint32_t x, y, count;
-  // Depth as a fraction of 2^32, rounded for the depth buffer's precision; the
-  // rasterizer keeps every pixel's value between the first's and the last's.
-  uint32_t depth, depthStep;
-  // Red, green, blue and alpha in 1/65536ths of a level of 0 to 255, rounded likewise.
-  int32_t colour[4], colourStep[4];
+  uint32_t first[kPixelValues];
+  const SpanSteps* steps;
 };
 
 // One sample plane of the back buffer and the depth buffer, and the depth test.
@@ -30,11 +51,32 @@ struct SpanTarget {
   // Which outcomes pass: bit 0 nearer than the stored depth, bit 1 equal, bit 2 farther.
   uint32_t depthPasses = 7;
   bool depthWrite = false;
+  // The raw colour and depth of pixels that still hold the buffers' clear.
+  uint32_t clearedColour = 0, clearedDepth = 0;
+};
+
+// One pixel with its values: a point, or a step of a line. Over cleared, it is
+// taken to hold the cleared colour and depth, as a span over cleared pixels is.
+struct Plot {
+  uint32_t x, y;
+  uint32_t values[kPixelValues];
+  bool overCleared;
 };
 
 using SpanWriter = void (*)(const SpanTarget& target, const Span& span);
+using PlotWriter = void (*)(const SpanTarget& target, const Plot* plots, uint32_t count);
 
-// The writer for a colour format and a depth format (D3DFMT_UNKNOWN: no depth).
-SpanWriter ChooseSpanWriter(D3DFORMAT colourFormat, D3DFORMAT depthFormat);
+struct SpanWriters {
+  // Tests against and keeps what the buffers hold.
+  SpanWriter overStored;
+  // Takes every pixel of the span to hold the cleared colour and depth, reads
+  // nothing and writes every pixel: the same pixels as overStored over cleared ones.
+  SpanWriter overCleared;
+  // The same for pixels one by one, each of which must come once.
+  PlotWriter plots;
+};
+
+// The writers for a colour format and a depth format (D3DFMT_UNKNOWN: no depth).
+SpanWriters ChooseSpanWriters(D3DFORMAT colourFormat, D3DFORMAT depthFormat);
 
 }  // namespace soft3d

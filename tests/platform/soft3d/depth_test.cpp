@@ -95,3 +95,25 @@ TEST_F(DepthTest, ClearSetsTheDepthTestedAgainst) {
 }
 
 }  // namespace
+
+// A row that crosses pixels drawn before and pixels that still hold the clear is
+// tested against each: the nearer earlier draw keeps its pixels, and the rest of
+// the row, though in the same tiles, takes the later draw.
+TEST_F(DepthTest, ARowOverDrawnAndClearedPixelsTestsEachAgainstItsOwnDepth) {
+  CreateDrawingDevice(8, 8);
+  device_->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+  ClearBlack();
+  const auto square = [](float left, float right, float z, D3DCOLOR colour) {
+    return std::vector<ScreenVertex>{{left, -1, z, 1, colour}, {right, -1, z, 1, colour},
+                                     {left, 9, z, 1, colour}, {right, 9, z, 1, colour}};
+  };
+  // Columns 1 and 2, near; then every column, farther, in rows that start at column 0.
+  Draw(D3DPT_TRIANGLESTRIP, 2, square(0.5f, 2.5f, 0.2f, kRed));
+  Draw(D3DPT_TRIANGLESTRIP, 2, square(-1, 9, 0.6f, kGreen));
+  const Image image = BackBuffer();
+  for (UINT y = 0; y < 8; ++y) {
+    for (UINT x = 0; x < 8; ++x) {
+      EXPECT_EQ(image.At(x, y), x == 1 || x == 2 ? kRed : kGreen) << "pixel " << x << ", " << y;
+    }
+  }
+}

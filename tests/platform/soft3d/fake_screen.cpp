@@ -94,7 +94,14 @@ void LeaveFullScreen(HWND window) {
 
 bool Show(HWND window, const Picture& picture) {
   if (!Known(window)) return false;
-  fake_screen::ShownPicture shown{window, picture.width, picture.height, {}, g_retraceWaits};
+  fake_screen::ShownPicture shown{window,
+                                  picture.width,
+                                  picture.height,
+                                  {},
+                                  g_retraceWaits,
+                                  picture.number,
+                                  picture.previous,
+                                  {picture.changes, picture.changes + picture.changeCount}};
   for (uint32_t y = 0; y < picture.height; ++y) {
     const uint32_t* row = picture.pixels + size_t(y) * picture.pitch;
     shown.pixels.insert(shown.pixels.end(), row, row + picture.width);

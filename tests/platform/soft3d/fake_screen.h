@@ -26,6 +26,8 @@ struct ShownPicture {
   uint32_t width, height;
   std::vector<uint32_t> pixels;
   int retraceWaitsBefore;  // how many retraces had been waited for when it was shown
+  uint64_t number, previous;
+  std::vector<screen::Rect> changes;
 };
 const std::vector<ShownPicture>& Shown();
 int RetraceWaits();

@@ -66,6 +66,73 @@ TEST_F(PresentTest, ClearedPixelsAroundADrawKeepTheClearColour) {
   EXPECT_EQ(BackBuffer().pixels, expected);
 }
 
+// Each picture is numbered and says where it differs from the one before: nowhere
+// outside its changes. Frames that draw the same show no change; a moving triangle,
+// lines on rows far apart (more runs of changed rows than a picture lists), frames
+// with no clear and several samples a pixel all keep to that.
+TEST_F(PresentTest, EachPictureSaysWhereItDiffersFromTheOneBefore) {
+  struct Case {
+    const char* name;
+    D3DMULTISAMPLE_TYPE samples;
+    bool clearEachFrame;
+  };
+  const Case cases[] = {{"one sample", D3DMULTISAMPLE_NONE, true},
+                        {"four samples", D3DMULTISAMPLE_4_SAMPLES, true},
+                        {"no clear", D3DMULTISAMPLE_NONE, false}};
+  for (const Case& c : cases) {
+    fake_screen::Reset();
+    window_ = fake_screen::AddWindow(100, 80);
+    D3DPRESENT_PARAMETERS parameters = WindowedParameters(window_, 100, 80);
+    parameters.MultiSampleType = c.samples;
+    if (c.samples) parameters.Flags = 0;
+    CreateDevice(parameters);
+    device_->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    ClearBlack();
+    const int frames[] = {0, 0, 1, 2, 2, 7, 30};  // where the triangle is, frame by frame
+    for (const int at : frames) {
+      if (c.clearEachFrame) ClearBlack();
+      const float x = float(at) * 2;
+      Draw(D3DPT_TRIANGLELIST, 1,
+           std::vector<ScreenVertex>{{x, 10, 0.5f, 1, 0xff0000},
+                                     {x + 20, 12, 0.5f, 1, 0x00ff00},
+                                     {x + 5, 30, 0.5f, 1, 0x0000ff}});
+      std::vector<ScreenVertex> lines;
+      for (float y = 40; y < 80; y += 2) {
+        lines.push_back({0, y, 0.5f, 1, D3DCOLOR(0x010101 * (at + 1))});
+        lines.push_back({50, y, 0.5f, 1, D3DCOLOR(0x010101 * (at + 1))});
+      }
+      Draw(D3DPT_LINELIST, UINT(lines.size() / 2), lines);
+      ASSERT_EQ(Present(), D3D_OK);
+    }
+    const std::vector<fake_screen::ShownPicture>& shown = fake_screen::Shown();
+    ASSERT_EQ(shown.size(), std::size(frames));
+    EXPECT_EQ(shown[0].previous, 0u) << c.name;
+    for (size_t i = 1; i < shown.size(); ++i) {
+      const fake_screen::ShownPicture &before = shown[i - 1], &after = shown[i];
+      EXPECT_GT(after.number, before.number) << c.name;
+      EXPECT_EQ(after.previous, before.number) << c.name;
+      EXPECT_LE(after.changes.size(), size_t(screen::kMostChanges)) << c.name;
+      if (frames[i] == frames[i - 1]) {
+        EXPECT_TRUE(after.changes.empty()) << c.name << ", frame " << i;
+      }
+      for (uint32_t y = 0; y < after.height; ++y) {
+        for (uint32_t x = 0; x < after.width; ++x) {
+          const size_t at = size_t(y) * after.width + x;
+          if (before.pixels[at] == after.pixels[at]) continue;
+          bool inChanges = false;
+          for (const screen::Rect& r : after.changes) {
+            inChanges = inChanges || (x >= r.left && x < r.right && y >= r.top && y < r.bottom);
+          }
+          ASSERT_TRUE(inChanges) << c.name << ": pixel " << x << ", " << y << " of frame " << i;
+        }
+      }
+    }
+    device_->Release();
+    device_ = nullptr;
+  }
+}
+
 TEST_F(PresentTest, PresentRefusesRectanglesAndLockedBackBuffers) {
   CreateDrawingDevice(4, 2);
   const RECT rect{0, 0, 2, 2};

@@ -118,6 +118,14 @@ TEST_F(RasterizerTest, LinesStepAlongTheirMajorAxisToTheLastPixel) {
   }
 }
 
+// Its one pixel, where that lies on the target; off it, nothing (the clipper keeps
+// such a line, which lies within its guard band).
+TEST_F(RasterizerTest, ALineOfNoLengthCoversItsPixelOnlyOnTheTarget) {
+  Draw(D3DPT_LINELIST, 2, std::vector<ScreenVertex>{At(3, 2), At(3, 2), At(-3, -3), At(-3, -3)});
+  EXPECT_EQ(Coverage(), (Picture{"........", "........", "...#....", "........", "........",
+                                 "........", "........", "........"}));
+}
+
 TEST_F(RasterizerTest, LastPixelOffLeavesOutTheLinesEnd) {
   device_->SetRenderState(D3DRS_LASTPIXEL, FALSE);
   Draw(D3DPT_LINESTRIP, 2, std::vector<ScreenVertex>{At(1, 2), At(5, 2), At(5, 6)});
@@ -218,6 +226,25 @@ TEST_F(RasterizerTest, GouraudShadingBlendsTheCornerColours) {
 
 // Flat shading takes the first vertex of each triangle: for a fan's triangle i that
 // is vertex i + 1.
+// A triangle whose values keep clear of their range's ends skips clamping them; one
+// at depth 0 in a 32-bit depth buffer comes within a level of the end, so its rows
+// are clamped and checked. The colours come out the same either way.
+TEST_F(RasterizerTest, ValuesNearTheirRangesEndsShadeAsThoseFarFromThem) {
+  device_->Release();
+  device_ = nullptr;
+  CreateDrawingDevice(64, 32, D3DFMT_D32);
+  device_->SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS);
+  const auto shaded = [&](float z) {
+    ClearBlack();
+    Draw(D3DPT_TRIANGLELIST, 2,
+         std::vector<ScreenVertex>{At(-3, -2, 0xff2000, z), At(70, 1, 0x10ff30, z),
+                                   At(2, 40, 0x4000ff, z), At(70, 1, 0x10ff30, z),
+                                   At(66, 35, 0xffffff, z), At(2, 40, 0x4000ff, z)});
+    return BackBuffer().pixels;
+  };
+  EXPECT_EQ(shaded(0), shaded(0.5f));
+}
+
 TEST_F(RasterizerTest, FlatShadingTakesTheFirstVertexColour) {
   device_->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_FLAT);
   Draw(D3DPT_TRIANGLEFAN, 1,

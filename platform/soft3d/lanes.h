@@ -1,0 +1,44 @@
+// Four 32-bit words handled as one: GCC's and Clang's vector extension, which
+// becomes SSE2 on x86-64 and NEON on ARM. The pixel loops are written once for a
+// plain word and for lanes, so both do exactly the same arithmetic.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+namespace soft3d {
+
+using Lanes = uint32_t __attribute__((vector_size(16)));
+constexpr uint32_t kLaneCount = 4;
+
+// start, start + step, start + 2 * step, start + 3 * step, wrapping as words do.
+inline Lanes Ramp(uint32_t start, uint32_t step) {
+  return Lanes{start, start + step, start + 2 * step, start + 3 * step};
+}
+
+// All ones where a < b, nothing elsewhere; likewise where a == b.
+inline uint32_t MaskBelow(uint32_t a, uint32_t b) { return 0u - uint32_t(a < b); }
+inline Lanes MaskBelow(Lanes a, Lanes b) { return reinterpret_cast<Lanes>(a < b); }
+inline uint32_t MaskEqual(uint32_t a, uint32_t b) { return 0u - uint32_t(a == b); }
+inline Lanes MaskEqual(Lanes a, Lanes b) { return reinterpret_cast<Lanes>(a == b); }
+
+// Four consecutive words of memory of 16 or 32 bits, widened to lanes and back.
+inline Lanes LoadLanes(const uint32_t* words) {
+  Lanes lanes;
+  std::memcpy(&lanes, words, sizeof lanes);
+  return lanes;
+}
+inline Lanes LoadLanes(const uint16_t* words) {
+  using Halves = uint16_t __attribute__((vector_size(8)));
+  Halves halves;
+  std::memcpy(&halves, words, sizeof halves);
+  return __builtin_convertvector(halves, Lanes);
+}
+inline void StoreLanes(uint32_t* words, Lanes lanes) { std::memcpy(words, &lanes, sizeof lanes); }
+inline void StoreLanes(uint16_t* words, Lanes lanes) {
+  using Halves = uint16_t __attribute__((vector_size(8)));
+  const Halves halves = __builtin_convertvector(lanes, Halves);
+  std::memcpy(words, &halves, sizeof halves);
+}
+
+}  // namespace soft3d

@@ -1,0 +1,97 @@
+// Lines and points: one pixel a step along a line's major axis, and the pixel a
+// point's one-pixel square covers.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/soft3d/fixed_point.h"
+#include "platform/soft3d/rasterizer.h"
+
+namespace soft3d {
+
+void Rasterizer::Plotter::Flush() {
+  if (count_) rasterizer_.writers_.plots(rasterizer_.target_, plots_, count_);
+  count_ = 0;
+}
+
+void Rasterizer::Line(const ScreenVertex& from, const ScreenVertex& to, bool lastPixel) {
+  const Position start{Snap(from.x), Snap(from.y)}, end{Snap(to.x), Snap(to.y)};
+  double a[kValues], b[kValues];
+  ToFixed(from, a);
+  ToFixed(to, b);
+  ForEachSample([&](SampleOffset offset) {
+    DrawLine({start.x - offset.x, start.y - offset.y}, {end.x - offset.x, end.y - offset.y}, a, b,
+             lastPixel);
+  });
+}
+
+void Rasterizer::DrawLine(Position from, Position to, const double* a, const double* b,
+                          bool lastPixel) {
+  const bool xMajor = std::llabs(to.x - from.x) >= std::llabs(to.y - from.y);
+  // Along the major axis and across it.
+  const int64_t major0 = xMajor ? from.x : from.y, minor0 = xMajor ? from.y : from.x;
+  const int64_t majorDelta = (xMajor ? to.x : to.y) - major0;
+  const int64_t minorDelta = (xMajor ? to.y : to.x) - minor0;
+  const int64_t first = PixelOf(major0), last = PixelOf(major0 + majorDelta);
+  const int64_t direction = last >= first ? 1 : -1;
+  const int64_t pixels = (last - first) * direction + (lastPixel ? 1 : 0);
+  if (pixels <= 0) return;
+  // The values along the line, from a's at its start to b's at its end, stepped in
+  // fixed point from one pixel to the next and kept between the two.
+  int64_t value[kValues], step[kValues], low[kValues], high[kValues];
+  const double t0 = majorDelta ? double(first * kSubpixels - major0) / double(majorDelta) : 0;
+  const double tStep = majorDelta ? double(direction * kSubpixels) / double(majorDelta) : 0;
+  for (int c = 0; c < kValues; ++c) {
+    value[c] = std::llround(a[c] + t0 * (b[c] - a[c]));
+    step[c] = std::llround(tStep * (b[c] - a[c]));
+    low[c] = int64_t(std::min(a[c], b[c]));
+    high[c] = int64_t(std::max(a[c], b[c]));
+  }
+  Plotter plotter(*this);
+  if (majorDelta == 0) {
+    if (OnTarget(PixelOf(from.x), PixelOf(from.y))) {
+      plotter.Add(PixelOf(from.x), PixelOf(from.y), [&](uint32_t* values) {
+        for (int c = 0; c < kValues; ++c) values[c] = uint32_t(value[c]);
+      });
+    }
+    return;
+  }
+  // The pixel across is that of the line's minor coordinate where it passes the
+  // centre's major coordinate: ceil(numerator / denominator), stepped exactly.
+  int64_t numerator =
+      (minor0 - kSubpixels / 2) * majorDelta + (first * kSubpixels - major0) * minorDelta;
+  int64_t numeratorStep = direction * kSubpixels * minorDelta;
+  int64_t denominator = kSubpixels * majorDelta;
+  if (denominator < 0) {
+    numerator = -numerator;
+    numeratorStep = -numeratorStep;
+    denominator = -denominator;
+  }
+  FloorSteps across(-numerator, -numeratorStep, denominator);
+
+  for (int64_t i = 0; i < pixels; ++i, across.Next()) {
+    const int64_t along = first + i * direction;
+    const int64_t x = xMajor ? along : -across.Value(), y = xMajor ? -across.Value() : along;
+    if (OnTarget(x, y)) {
+      plotter.Add(x, y, [&](uint32_t* values) {
+        for (int c = 0; c < kValues; ++c) values[c] = uint32_t(std::clamp(value[c], low[c], high[c]));
+      });
+    }
+    for (int c = 0; c < kValues; ++c) value[c] += step[c];
+  }
+}
+
+void Rasterizer::Point(const ScreenVertex& point) {
+  const Position at{Snap(point.x), Snap(point.y)};
+  double fixed[kValues];
+  ToFixed(point, fixed);
+  ForEachSample([&](SampleOffset offset) {
+    const int64_t x = PixelOf(at.x - offset.x), y = PixelOf(at.y - offset.y);
+    if (!OnTarget(x, y)) return;
+    Plotter(*this).Add(x, y, [&](uint32_t* values) {
+      for (int c = 0; c < kValues; ++c) values[c] = uint32_t(fixed[c]);
+    });
+  });
+}
+
+}  // namespace soft3d
