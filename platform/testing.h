@@ -4,6 +4,7 @@
 // never includes this header; without a test setting them the seams do nothing.
 #pragma once
 
+#include "platform/d3d8.h"
 #include "platform/win32.h"
 
 #include <cstdint>
@@ -76,6 +77,14 @@ int LiveDirect3DObjects();
 int LiveDevices();
 int LiveVertexBuffers();
 int LiveSurfaces();
+
+// Every CreateDevice call since the process began, with what it was given.
+struct CreateDeviceCall {
+  HWND focusWindow;
+  DWORD behaviour;
+  D3DPRESENT_PARAMETERS parameters;
+};
+const std::vector<CreateDeviceCall>& CreateDeviceCalls();
 
 // The frame the device presented last, as 0x00RRGGBB pixels, row by row.
 struct Frame {

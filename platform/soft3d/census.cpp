@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "platform/testing.h"
 
@@ -20,11 +21,17 @@ struct PresentedFrame {
 };
 PresentedFrame g_presented;
 uint64_t g_presentCount = 0;
+std::vector<seams::CreateDeviceCall> g_createDeviceCalls;
 
 }  // namespace
 
 void CountCreated(Kind kind) { ++g_live[size_t(kind)]; }
 void CountDestroyed(Kind kind) { --g_live[size_t(kind)]; }
+
+void RecordCreateDevice(HWND focusWindow, DWORD behaviour,
+                        const D3DPRESENT_PARAMETERS& parameters) {
+  g_createDeviceCalls.push_back({focusWindow, behaviour, parameters});
+}
 
 void RecordPresented(const screen::Picture& picture) {
   ++g_presentCount;
@@ -70,5 +77,7 @@ bool LastPresentedFrame(Frame* frame) {
 }
 
 uint64_t PresentCount() { return soft3d::g_presentCount; }
+
+const std::vector<CreateDeviceCall>& CreateDeviceCalls() { return soft3d::g_createDeviceCalls; }
 
 }  // namespace seams

@@ -64,6 +64,7 @@ HRESULT Direct3D::GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) {
 HRESULT Direct3D::CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focusWindow,
                                DWORD behaviorFlags, D3DPRESENT_PARAMETERS* presentationParameters,
                                IDirect3DDevice8** device) {
+  if (presentationParameters) RecordCreateDevice(focusWindow, behaviorFlags, *presentationParameters);
   if (!device) return D3DERR_INVALIDCALL;
   *device = nullptr;
   if (!ValidBehaviour(behaviorFlags)) return D3DERR_INVALIDCALL;
