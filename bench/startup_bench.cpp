@@ -116,15 +116,17 @@ int main(int argc, char** argv) {
   std::vector<double> times;
   for (int run = 0; run < runs; ++run) {
     double milliseconds = 0;
-    if (!MeasureOnce(self, &milliseconds)) {
-      std::fprintf(stderr, "startup_bench: run %d did not present a frame and end cleanly\n", run);
-      return 1;
-    }
+    if (!MeasureOnce(self, &milliseconds)) break;
     times.push_back(milliseconds);
   }
   unlink("data/init.txt");
   rmdir("data");
   rmdir(folder);
+  if (times.size() != size_t(runs)) {
+    std::fprintf(stderr, "startup_bench: run %zu did not present a frame and end cleanly\n",
+                 times.size());
+    return 1;
+  }
 
   std::sort(times.begin(), times.end());
   std::printf(
