@@ -49,8 +49,8 @@ HRESULT Device::AllocateBuffers() {
     if (FAILED(result)) return result;
   }
   if (setup_.depthFormat != D3DFMT_UNKNOWN) {
-    const HRESULT result =
-        depth_.Allocate(setup_.depthFormat, setup_.width, setup_.height, setup_.samples);
+    const HRESULT result = depth_.Allocate(setup_.depthFormat, setup_.width, setup_.height,
+                                           setup_.samples, PixelBuffer::Contents::Zeroed);
     if (FAILED(result)) return result;
   }
   // Until something is presented the front buffer is black.

@@ -42,10 +42,12 @@ uint64_t PixelBufferBytes(D3DFORMAT format, uint32_t width, uint32_t height, uin
   return uint64_t(BytesPerPixel(format)) * width * height * samples;
 }
 
-HRESULT PixelBuffer::Allocate(D3DFORMAT format, uint32_t width, uint32_t height, uint32_t samples) {
+HRESULT PixelBuffer::Allocate(D3DFORMAT format, uint32_t width, uint32_t height, uint32_t samples,
+                              Contents contents) {
   const size_t bytes = size_t(PixelBufferBytes(format, width, height, samples));
   const uint32_t tilesPerRow = (width + kTileWidth - 1) / kTileWidth;
-  bytes_.reset(new (std::nothrow) uint8_t[bytes]());
+  bytes_.reset(contents == Contents::Zeroed ? new (std::nothrow) uint8_t[bytes]()
+                                            : new (std::nothrow) uint8_t[bytes]);
   written_.reset(new (std::nothrow) TileMask[size_t(tilesPerRow) * height * samples]());
   if (!bytes_ || !written_) return E_OUTOFMEMORY;
   format_ = format;

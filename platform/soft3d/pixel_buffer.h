@@ -34,8 +34,15 @@ class PixelBuffer {
   using TileMask = uint64_t;
   static constexpr TileMask kAllWritten = ~TileMask(0);
 
+  // What a new buffer's pixels hold. Direct3D promises nothing either way, but a
+  // render target or depth buffer shown or read before its first clear starts
+  // black, while an image surface is filled before it is read and need not pay for
+  // zeroing its memory.
+  enum class Contents { Zeroed, Unspecified };
+
   // E_OUTOFMEMORY when the memory cannot be had; the shape must fit kMemoryBudget.
-  HRESULT Allocate(D3DFORMAT format, uint32_t width, uint32_t height, uint32_t samples);
+  HRESULT Allocate(D3DFORMAT format, uint32_t width, uint32_t height, uint32_t samples,
+                   Contents contents);
 
   D3DFORMAT Format() const { return format_; }
   uint32_t Width() const { return width_; }

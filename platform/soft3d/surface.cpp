@@ -13,7 +13,8 @@ HRESULT Surface::CreateImage(UINT width, UINT height, D3DFORMAT format, Surface*
   if (PixelBufferBytes(format, width, height, 1) > kMemoryBudget) return E_OUTOFMEMORY;
   Surface* created = new (std::nothrow) Surface(nullptr, true);
   if (!created) return E_OUTOFMEMORY;
-  if (FAILED(created->pixels_.Allocate(format, width, height, 1))) {
+  if (FAILED(created->pixels_.Allocate(format, width, height, 1,
+                                       PixelBuffer::Contents::Unspecified))) {
     created->Release();
     return E_OUTOFMEMORY;
   }
@@ -25,7 +26,8 @@ HRESULT Surface::CreateBackBuffer(RefCounted* owner, UINT width, UINT height, D3
                                   UINT samples, bool lockable, Surface** surface) {
   Surface* created = new (std::nothrow) Surface(owner, lockable && samples == 1);
   if (!created) return E_OUTOFMEMORY;
-  const HRESULT result = created->pixels_.Allocate(format, width, height, samples);
+  const HRESULT result =
+      created->pixels_.Allocate(format, width, height, samples, PixelBuffer::Contents::Zeroed);
   if (FAILED(result)) {
     delete created;
     return result;

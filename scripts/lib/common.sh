@@ -8,6 +8,9 @@ build_packages=(cmake ninja-build g++ libsdl2-dev libx11-dev)
 test_packages=(libgtest-dev clang libclang-rt-14-dev xvfb xdotool x11-utils xfonts-base)
 # What a run on a machine without a display needs.
 headless_packages=(xvfb xdotool x11-utils)
+# What the benchmarks need besides building: the default build configures the tests
+# too, and they run on virtual X servers (xwininfo waits for each to answer).
+bench_packages=(libgtest-dev xvfb x11-utils)
 
 # The Windows executable, and Wine to run it: its Direct3D draws with OpenGL, here
 # Mesa's software rasteriser through Xvfb's GLX. Installed only where the scripts

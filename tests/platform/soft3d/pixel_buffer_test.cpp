@@ -19,7 +19,8 @@ constexpr uint32_t kWidth = PixelBuffer::kTileWidth + 36;
 class PixelBufferTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(buffer_.Allocate(D3DFMT_X8R8G8B8, kWidth, 2, 1), D3D_OK);
+    ASSERT_EQ(buffer_.Allocate(D3DFMT_X8R8G8B8, kWidth, 2, 1, PixelBuffer::Contents::Zeroed),
+              D3D_OK);
     buffer_.Fill(kClear, 0, 0, kWidth, 2);
   }
 
