@@ -9,9 +9,10 @@
 // reader needs its memory (a lock, or a draw over pixels that hold values of their
 // own). Most of a frame is never drawn to, so most of its memory is not touched.
 //
-// A row may also note that all its written pixels hold one value their memory does
-// not: a depth buffer's rows, which are drawn at one depth at a time and read by
-// nothing but later depth tests, need not store it until a pixel takes another.
+// A row may also note that all its written pixels hold one value, which their
+// memory need not hold: nothing reads a depth buffer's pixels but later depth
+// tests, and flat drawing leaves whole rows at one depth, so storing it can wait
+// until a pixel of the row takes another.
 #pragma once
 
 #include <cstddef>
@@ -157,8 +158,9 @@ class PixelBuffer {
   }
 
   // Which pixels of a tile of row y of a sample hold their own value; the others
-  // hold the noted clear's. Their memory holds it unless the row notes a value (only
-  // rows nothing resolves or locks take one; a lock readies the buffer first).
+  // hold the noted clear's. A written pixel's memory holds its value unless its row
+  // notes one: only buffers that nothing resolves take notes, and a lock readies the
+  // buffer first.
   TileMask Written(uint32_t sample, uint32_t y, uint32_t tile) const {
     return clearNoted_ ? written_[TileIndex(sample, y) + tile] : kAllWritten;
   }
