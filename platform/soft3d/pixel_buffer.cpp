@@ -33,6 +33,19 @@ void FillRow(uint8_t* row, uint32_t bytesPerPixel, uint32_t raw, uint32_t left, 
   }
 }
 
+// Sets the pixels of a tile whose bits are set in `pixels` to the raw value, run by run.
+void FillPixels(uint8_t* row, uint32_t bytesPerPixel, uint32_t raw, uint32_t tileStart,
+                PixelBuffer::TileMask pixels) {
+  constexpr uint32_t kTileWidth = PixelBuffer::kTileWidth;
+  while (pixels) {
+    const uint32_t start = uint32_t(__builtin_ctzll(pixels));
+    const PixelBuffer::TileMask fromStart = pixels >> start;
+    const uint32_t end = ~fromStart ? start + uint32_t(__builtin_ctzll(~fromStart)) : kTileWidth;
+    FillRow(row, bytesPerPixel, raw, tileStart + start, tileStart + end);
+    pixels = end == kTileWidth ? 0 : pixels & (PixelBuffer::kAllWritten << end);
+  }
+}
+
 }  // namespace
 
 uint64_t PixelBufferBytes(D3DFORMAT format, uint32_t width, uint32_t height, uint32_t samples) {
@@ -49,7 +62,8 @@ HRESULT PixelBuffer::Allocate(D3DFORMAT format, uint32_t width, uint32_t height,
   bytes_.reset(contents == Contents::Zeroed ? new (std::nothrow) uint8_t[bytes]()
                                             : new (std::nothrow) uint8_t[bytes]);
   written_.reset(new (std::nothrow) TileMask[size_t(tilesPerRow) * height * samples]());
-  if (!bytes_ || !written_) return E_OUTOFMEMORY;
+  rowNotes_.reset(new (std::nothrow) RowNote[size_t(height) * samples]());
+  if (!bytes_ || !written_ || !rowNotes_) return E_OUTOFMEMORY;
   format_ = format;
   width_ = width;
   height_ = height;
@@ -63,7 +77,8 @@ HRESULT PixelBuffer::Allocate(D3DFORMAT format, uint32_t width, uint32_t height,
 void PixelBuffer::Fill(uint32_t raw, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom) {
   if (left >= right || top >= bottom) return;
   if (left == 0 && top == 0 && right == width_ && bottom == height_) {
-    std::memset(written_.get(), 0, size_t(tilesPerRow_) * height_ * samples_ * sizeof(TileMask));
+    std::memset(written_.get(), 0, size_t(tilesPerRow_) * Rows() * sizeof(TileMask));
+    std::fill(rowNotes_.get(), rowNotes_.get() + Rows(), RowNote{RowNote::kUnwritten, 0});
     clearNoted_ = true;
     clearValue_ = raw;
     return;
@@ -81,16 +96,15 @@ void PixelBuffer::TileRow::ReadyTile(uint32_t tile) {
   const uint32_t first = tile * kTileWidth, pixels = std::min(buffer_.width_ - first, kTileWidth);
   TileMask cleared = ~written_[tile];
   if (pixels < kTileWidth) cleared &= (TileMask(1) << pixels) - 1;
-  uint8_t* row = buffer_.Row(sample_, y_);
-  // Each run of pixels that still hold the clear's value is filled with it.
-  while (cleared) {
-    const uint32_t start = uint32_t(__builtin_ctzll(cleared));
-    const TileMask fromStart = cleared >> start;
-    const uint32_t end = ~fromStart ? start + uint32_t(__builtin_ctzll(~fromStart)) : kTileWidth;
-    FillRow(row, buffer_.bytesPerPixel_, buffer_.clearValue_, first + start, first + end);
-    cleared = end == kTileWidth ? 0 : cleared & (kAllWritten << end);
-  }
+  FillPixels(buffer_.Row(sample_, y_), buffer_.bytesPerPixel_, buffer_.clearValue_, first, cleared);
   written_[tile] = kAllWritten;
+}
+
+void PixelBuffer::TileRow::StoreNotedValue() {
+  uint8_t* row = buffer_.Row(sample_, y_);
+  for (uint32_t tile = 0; tile < buffer_.tilesPerRow_; ++tile) {
+    FillPixels(row, buffer_.bytesPerPixel_, note_->raw, tile * kTileWidth, written_[tile]);
+  }
 }
 
 void PixelBuffer::ReadyAll() {

@@ -8,6 +8,11 @@
 // resolving takes their value from the note; a tile is filled in only when a
 // reader needs its memory (a lock, or a draw over pixels that hold values of their
 // own). Most of a frame is never drawn to, so most of its memory is not touched.
+//
+// A row may also note that all its written pixels hold one value, which their
+// memory need not hold: nothing reads a depth buffer's pixels but later depth
+// tests, and flat drawing leaves whole rows at one depth, so storing it can wait
+// until a pixel of the row takes another.
 #pragma once
 
 #include <cstddef>
@@ -33,6 +38,13 @@ class PixelBuffer {
   // Bit i stands for pixel i of a tile: set once it holds its own value.
   using TileMask = uint64_t;
   static constexpr TileMask kAllWritten = ~TileMask(0);
+  // Where a row's written pixels keep their values since the last whole clear.
+  struct RowNote {
+    // kUnwritten: no pixel is written; kUniform: all hold `raw`, whatever their memory
+    // says; kStored: in their memory.
+    enum State : uint8_t { kUnwritten, kUniform, kStored } state;
+    uint32_t raw;
+  };
 
   // What a new buffer's pixels hold. Direct3D promises nothing either way, but a
   // render target or depth buffer shown or read before its first clear starts
@@ -87,6 +99,36 @@ class PixelBuffer {
     // For a caller that writes all of the run over the noted clear's value.
     void Take(const Run& run) {
       if (!written_) return;
+      Store();
+      Mark(run);
+    }
+    // Takes the run, all of it holding the noted clear's value, to hold `raw` with
+    // no write to memory; false, with nothing taken, when the row's written pixels
+    // hold values of their own in memory or another value than `raw`.
+    bool TakeAs(const Run& run, uint32_t raw) {
+      if (!written_ || note_->state == RowNote::kStored ||
+          (note_->state == RowNote::kUniform && note_->raw != raw)) {
+        return false;
+      }
+      *note_ = {RowNote::kUniform, raw};
+      Mark(run);
+      return true;
+    }
+    // Makes the memory of the tiles that hold the run hold their pixels' values.
+    void Ready(const Run& run) {
+      if (!written_) return;
+      Store();
+      for (uint32_t tile = run.first; tile <= run.last; ++tile) {
+        if (written_[tile] != kAllWritten) ReadyTile(tile);
+      }
+    }
+
+   private:
+    friend class PixelBuffer;
+    TileRow(const PixelBuffer& buffer, uint32_t sample, uint32_t y, TileMask* written,
+            RowNote* note)
+        : buffer_(buffer), sample_(sample), y_(y), written_(written), note_(note) {}
+    void Mark(const Run& run) {
       if (run.first == run.last) {
         written_[run.first] |= run.head & run.tail;
         return;
@@ -95,30 +137,30 @@ class PixelBuffer {
       for (uint32_t tile = run.first + 1; tile < run.last; ++tile) written_[tile] = kAllWritten;
       written_[run.last] |= run.tail;
     }
-    // Makes the memory of the tiles that hold the run hold their pixels' values.
-    void Ready(const Run& run) {
-      if (!written_) return;
-      for (uint32_t tile = run.first; tile <= run.last; ++tile) {
-        if (written_[tile] != kAllWritten) ReadyTile(tile);
-      }
+    // Gives the written pixels' memory the row's noted value, if it has one, before
+    // a writer stores values of its own in the row.
+    void Store() {
+      if (note_->state == RowNote::kUniform) StoreNotedValue();
+      note_->state = RowNote::kStored;
     }
-
-   private:
-    friend class PixelBuffer;
-    TileRow(const PixelBuffer& buffer, uint32_t sample, uint32_t y, TileMask* written)
-        : buffer_(buffer), sample_(sample), y_(y), written_(written) {}
+    void StoreNotedValue();
     void ReadyTile(uint32_t tile);
 
     const PixelBuffer& buffer_;
     uint32_t sample_, y_;
     TileMask* written_;  // none while no clear is noted: every pixel holds its value
+    RowNote* note_;
   };
   TileRow Tiles(uint32_t sample, uint32_t y) {
-    return TileRow(*this, sample, y, clearNoted_ ? written_.get() + TileIndex(sample, y) : nullptr);
+    const size_t row = size_t(sample) * height_ + y;
+    return TileRow(*this, sample, y, clearNoted_ ? written_.get() + row * tilesPerRow_ : nullptr,
+                   rowNotes_.get() + row);
   }
 
   // Which pixels of a tile of row y of a sample hold their own value; the others
-  // hold the noted clear's.
+  // hold the noted clear's. A written pixel's memory holds its value unless its row
+  // notes one: only buffers that nothing resolves take notes, and a lock readies the
+  // buffer first.
   TileMask Written(uint32_t sample, uint32_t y, uint32_t tile) const {
     return clearNoted_ ? written_[TileIndex(sample, y) + tile] : kAllWritten;
   }
@@ -131,6 +173,7 @@ class PixelBuffer {
   size_t TileIndex(uint32_t sample, uint32_t y) const {
     return (size_t(sample) * height_ + y) * tilesPerRow_;
   }
+  size_t Rows() const { return size_t(height_) * samples_; }
 
   D3DFORMAT format_ = D3DFMT_UNKNOWN;
   uint32_t width_ = 0;
@@ -141,6 +184,7 @@ class PixelBuffer {
   std::unique_ptr<uint8_t[]> bytes_;
   uint32_t tilesPerRow_ = 0;
   std::unique_ptr<TileMask[]> written_;  // one a tile
+  std::unique_ptr<RowNote[]> rowNotes_;  // one a row of each sample
   bool clearNoted_ = false;
   uint32_t clearValue_ = 0;
 };

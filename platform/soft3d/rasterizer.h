@@ -78,6 +78,11 @@ class Rasterizer {
   // true when they hold the clear's value in every buffer drawn to, so that the
   // writer need not read them; otherwise their memory is made to hold their values.
   bool Claim(uint32_t y, uint32_t left, uint32_t right);
+  // The same for pixels that all take depth z, when they hold the clear's values
+  // and z passes the test there: all of them are left at one depth, which the depth
+  // buffer notes instead of storing, so that only their colour is written. False,
+  // with nothing taken, when the depth cannot be noted.
+  bool ClaimWithNotedDepth(uint32_t y, uint32_t left, uint32_t right, uint32_t z);
   void Write(const Span& span);
   bool OnTarget(int64_t x, int64_t y) const {
     return x >= 0 && y >= 0 && x < int64_t(colour_.Width()) && y < int64_t(colour_.Height());
@@ -97,7 +102,9 @@ class Rasterizer {
       plot.x = uint32_t(x);
       plot.y = uint32_t(y);
       values(plot.values);
-      plot.overCleared = rasterizer_.Claim(plot.y, plot.x, plot.x + 1);
+      plot.depthNoted =
+          rasterizer_.ClaimWithNotedDepth(plot.y, plot.x, plot.x + 1, plot.values[0]);
+      plot.overCleared = plot.depthNoted || rasterizer_.Claim(plot.y, plot.x, plot.x + 1);
       if (count_ == kBatch) Flush();
     }
 
@@ -145,7 +152,27 @@ inline bool Rasterizer::Claim(uint32_t y, uint32_t left, uint32_t right) {
   return cleared;
 }
 
+inline bool Rasterizer::ClaimWithNotedDepth(uint32_t y, uint32_t left, uint32_t right,
+                                            uint32_t z) {
+  uint32_t depth;
+  if (!depth_ || !PassesOverClearedDepth(target_, z, &depth)) return false;
+  const PixelBuffer::Run run(left, right);
+  PixelBuffer::TileRow colourTiles = colour_.Tiles(sample_, y);
+  PixelBuffer::TileRow depthTiles = depth_->Tiles(sample_, y);
+  if (!colourTiles.AllCleared(run) || !depthTiles.AllCleared(run) ||
+      !depthTiles.TakeAs(run, depth)) {
+    return false;
+  }
+  colourTiles.Take(run);
+  return true;
+}
+
 inline void Rasterizer::Write(const Span& span) {
+  if (span.steps->Step(0) == 0 &&
+      ClaimWithNotedDepth(span.y, span.x, span.x + span.count, span.first[0])) {
+    writers_.colourOverCleared(target_, span);
+    return;
+  }
   const bool overCleared = Claim(span.y, span.x, span.x + span.count);
   (overCleared ? writers_.overCleared : writers_.overStored)(target_, span);
 }

@@ -68,31 +68,6 @@ Word* PixelAt(uint8_t* plane, uint32_t pitch, uint32_t x, uint32_t y) {
   return reinterpret_cast<Word*>(plane + size_t(y) * pitch) + x;
 }
 
-// The depth test and write as masks: all ones where a pixel passes, or is written.
-class DepthRule {
- public:
-  explicit DepthRule(const SpanTarget& target)
-      : nearer_(0u - (target.depthPasses & 1)),
-        equal_(0u - (target.depthPasses >> 1 & 1)),
-        farther_(0u - (target.depthPasses >> 2 & 1)),
-        writes_(target.depthWrite ? ~0u : 0u),
-        shift_(target.depthShift) {}
-
-  template <class Word>
-  Word Incoming(Word z) const {
-    return z >> shift_;
-  }
-  template <class Word>
-  Word Passes(Word incoming, Word stored) const {
-    const Word below = MaskBelow(incoming, stored), same = MaskEqual(incoming, stored);
-    return (below & nearer_) | (same & equal_) | (~(below | same) & farther_);
-  }
-  uint32_t Writes() const { return writes_; }
-
- private:
-  uint32_t nearer_, equal_, farther_, writes_, shift_;
-};
-
 // What a pixel's colour and depth become, for one pixel or a set of lanes.
 template <class Word>
 struct Outcome {
@@ -222,14 +197,14 @@ void WritePlotsWithDepth(const SpanTarget& target, const Plot* plots, uint32_t c
                      plot->overCleared ? target.clearedColour : Get(colour, uint32_t{}),
                      plot->overCleared ? target.clearedDepth : Get(depth, uint32_t{}));
     Put(colour, outcome.colour);
-    Put(depth, outcome.depth);
+    if (!plot->depthNoted) Put(depth, outcome.depth);
   }
 }
 
 template <class Format, class DepthWord>
 SpanWriters WritersWithDepth() {
   return {WriteWithDepth<Format, DepthWord>, WriteWithDepthOverCleared<Format, DepthWord>,
-          WritePlotsWithDepth<Format, DepthWord>};
+          WriteWithoutDepth<Format>, WritePlotsWithDepth<Format, DepthWord>};
 }
 
 }  // namespace
@@ -244,12 +219,12 @@ SpanSteps::SpanSteps(const int64_t* step) {
 
 SpanWriters ChooseSpanWriters(D3DFORMAT colourFormat, D3DFORMAT depthFormat) {
   const uint32_t depthBytes = BytesPerPixel(depthFormat);
-  SpanWriters writers{nullptr, nullptr, nullptr};
+  SpanWriters writers{nullptr, nullptr, nullptr, nullptr};
   VisitColourFormat(colourFormat, [&](auto format) {
     using Format = decltype(format);
     if (depthFormat == D3DFMT_UNKNOWN) {
       // Without depth nothing is read, cleared or not.
-      writers = {WriteWithoutDepth<Format>, WriteWithoutDepth<Format>,
+      writers = {WriteWithoutDepth<Format>, WriteWithoutDepth<Format>, WriteWithoutDepth<Format>,
                  WritePlotsWithoutDepth<Format>};
     } else if (depthBytes == 2) {
       writers = WritersWithDepth<Format, uint16_t>();

@@ -61,6 +61,8 @@ struct Plot {
   uint32_t x, y;
   uint32_t values[kPixelValues];
   bool overCleared;
+  // Over cleared, and its depth is kept by the depth buffer's note: not written.
+  bool depthNoted;
 };
 
 using SpanWriter = void (*)(const SpanTarget& target, const Span& span);
@@ -72,9 +74,47 @@ struct SpanWriters {
   // Takes every pixel of the span to hold the cleared colour and depth, reads
   // nothing and writes every pixel: the same pixels as overStored over cleared ones.
   SpanWriter overCleared;
+  // The colour alone, for a span over cleared pixels that passes the depth test at
+  // every pixel, whose depth the depth buffer keeps by other means.
+  SpanWriter colourOverCleared;
   // The same for pixels one by one, each of which must come once.
   PlotWriter plots;
 };
+
+// The depth test and write as masks: all ones where a pixel passes, or is written.
+class DepthRule {
+ public:
+  explicit DepthRule(const SpanTarget& target)
+      : nearer_(0u - (target.depthPasses & 1)),
+        equal_(0u - (target.depthPasses >> 1 & 1)),
+        farther_(0u - (target.depthPasses >> 2 & 1)),
+        writes_(target.depthWrite ? ~0u : 0u),
+        shift_(target.depthShift) {}
+
+  template <class Word>
+  Word Incoming(Word z) const {
+    return z >> shift_;
+  }
+  template <class Word>
+  Word Passes(Word incoming, Word stored) const {
+    const Word below = MaskBelow(incoming, stored), same = MaskEqual(incoming, stored);
+    return (below & nearer_) | (same & equal_) | (~(below | same) & farther_);
+  }
+  uint32_t Writes() const { return writes_; }
+
+ private:
+  uint32_t nearer_, equal_, farther_, writes_, shift_;
+};
+
+// Whether a pixel of depth z (as Span holds it) passes the depth test over the
+// cleared depth, and then the raw depth the pixel holds after it. Inline: every
+// span and plotted pixel of one depth asks.
+inline bool PassesOverClearedDepth(const SpanTarget& target, uint32_t z, uint32_t* depth) {
+  const DepthRule rule(target);
+  const uint32_t incoming = rule.Incoming(z);
+  *depth = (incoming & rule.Writes()) | (target.clearedDepth & ~rule.Writes());
+  return rule.Passes(incoming, target.clearedDepth);
+}
 
 // The writers for a colour format and a depth format (D3DFMT_UNKNOWN: no depth).
 SpanWriters ChooseSpanWriters(D3DFORMAT colourFormat, D3DFORMAT depthFormat);

@@ -1,6 +1,7 @@
 // The depth test and write, in the depth buffer's own precision.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "tests/platform/soft3d/device_fixture.h"
@@ -115,5 +116,99 @@ TEST_F(DepthTest, ARowOverDrawnAndClearedPixelsTestsEachAgainstItsOwnDepth) {
     for (UINT x = 0; x < 8; ++x) {
       EXPECT_EQ(image.At(x, y), x == 1 || x == 2 ? kRed : kGreen) << "pixel " << x << ", " << y;
     }
+  }
+}
+
+// Pixels drawn at one depth over the clear need not store it at once; whatever is
+// drawn later over them, at one depth or many, in any order, meets the depth a
+// buffer that stores every pixel's depth would hold. A clear in two halves keeps
+// every pixel's depth stored, so the same draws after it are the measure.
+class DepthAfterClearTest : public DeviceTest {
+ protected:
+  static constexpr UINT kWidth = 150, kHeight = 12;  // rows of three tiles, the last short
+
+  static std::vector<ScreenVertex> Box(float left, float right, float leftZ, float rightZ,
+                                       D3DCOLOR colour) {
+    return {{left, -1, leftZ, 1, colour}, {right, -1, rightZ, 1, colour},
+            {left, kHeight + 1, leftZ, 1, colour}, {right, kHeight + 1, rightZ, 1, colour}};
+  }
+
+  // Depth near 0 stored everywhere, for memory that a clear does not fill to hold.
+  void StoreNearDepth() {
+    DWORD function = 0, write = 0;
+    device_->GetRenderState(D3DRS_ZFUNC, &function);
+    device_->GetRenderState(D3DRS_ZWRITEENABLE, &write);
+    device_->SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS);
+    device_->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    Draw(D3DPT_TRIANGLESTRIP, 2, Box(-1, 151, 0, 0.1f, kWhite));
+    device_->SetRenderState(D3DRS_ZFUNC, function);
+    device_->SetRenderState(D3DRS_ZWRITEENABLE, write);
+  }
+
+  // Two frames of the draws, in order or in reverse, each after a clear whole or in
+  // halves; then the depth left at each pixel, to a tenth, shown in colour.
+  Image DrawFrames(bool reversed, bool clearInHalves) {
+    const std::vector<std::function<void()>> draws = {
+        [&] { Draw(D3DPT_TRIANGLESTRIP, 2, Box(-1, 40, 0.3f, 0.3f, kRed)); },
+        [&] { Draw(D3DPT_TRIANGLESTRIP, 2, Box(60, 100, 0.7f, 0.7f, kGreen)); },
+        // Beside the two above in the same rows, at other depths either side of the clear.
+        [&] { Draw(D3DPT_TRIANGLESTRIP, 2, Box(110, 151, 0.4f, 0.4f, 0x0000ff)); },
+        [&] { Draw(D3DPT_TRIANGLESTRIP, 2, Box(45, 55, 0.8f, 0.8f, 0x800000)); },
+        // At the clear's depth, over all of them.
+        [&] { Draw(D3DPT_TRIANGLESTRIP, 2, Box(20, 130, 0.5f, 0.5f, 0xffff00)); },
+        [&] {
+          Draw(D3DPT_LINELIST, 2,
+               std::vector<ScreenVertex>{{0, 3, 0.2f, 1, 0xff00ff}, {149, 3, 0.2f, 1, 0xff00ff},
+                                         {10, 8, 0.6f, 1, 0x808080}, {140, 8, 0.6f, 1, 0x808080}});
+        },
+        [&] { Draw(D3DPT_POINTLIST, 1, std::vector<ScreenVertex>{{5, 5, 0.4f, 1, kWhite}}); },
+        // Depth that varies along the rows.
+        [&] { Draw(D3DPT_TRIANGLESTRIP, 2, Box(30, 120, 0.1f, 0.9f, 0x00ffff)); },
+    };
+    const D3DRECT halves[] = {{0, 0, LONG(kWidth), LONG(kHeight / 2)},
+                              {0, LONG(kHeight / 2), LONG(kWidth), LONG(kHeight)}};
+    for (int frame = 0; frame < 2; ++frame) {
+      StoreNearDepth();
+      EXPECT_EQ(device_->Clear(clearInHalves ? 2 : 0, clearInHalves ? halves : nullptr,
+                               D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 0.5f, 0),
+                D3D_OK);
+      for (size_t i = 0; i < draws.size(); ++i) draws[reversed ? draws.size() - 1 - i : i]();
+    }
+    // Covers from near to far that pass where they are nearer and leave the depth as
+    // it is: the last to pass at a pixel tells its depth.
+    DWORD function = 0, write = 0;
+    device_->GetRenderState(D3DRS_ZFUNC, &function);
+    device_->GetRenderState(D3DRS_ZWRITEENABLE, &write);
+    device_->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+    device_->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    for (int tenth = 0; tenth < 10; ++tenth) {
+      const float z = 0.05f + 0.1f * float(tenth);
+      Draw(D3DPT_TRIANGLESTRIP, 2, Box(-1, 151, z, z, 0x191919 * D3DCOLOR(tenth + 1)));
+    }
+    device_->SetRenderState(D3DRS_ZFUNC, function);
+    device_->SetRenderState(D3DRS_ZWRITEENABLE, write);
+    return BackBuffer();
+  }
+};
+
+TEST_F(DepthAfterClearTest, DrawsOverPixelsOfOneDepthMeetTheDepthStoredPixelsHold) {
+  const D3DCMPFUNC functions[] = {D3DCMP_LESS,  D3DCMP_LESSEQUAL, D3DCMP_GREATER,
+                                  D3DCMP_EQUAL, D3DCMP_NOTEQUAL,  D3DCMP_ALWAYS};
+  for (const D3DFORMAT format : {D3DFMT_D24X8, D3DFMT_D16}) {
+    CreateDrawingDevice(kWidth, kHeight, format);
+    for (const D3DCMPFUNC function : functions) {
+      for (const BOOL write : {TRUE, FALSE}) {
+        for (const bool reversed : {false, true}) {
+          device_->SetRenderState(D3DRS_ZFUNC, function);
+          device_->SetRenderState(D3DRS_ZWRITEENABLE, write);
+          const Image stored = DrawFrames(reversed, true);
+          EXPECT_EQ(DrawFrames(reversed, false).pixels, stored.pixels)
+              << "depth format " << format << ", function " << function
+              << (write ? ", writing" : ", not writing") << (reversed ? ", reversed" : "");
+        }
+      }
+    }
+    device_->Release();
+    device_ = nullptr;
   }
 }
