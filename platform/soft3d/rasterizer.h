@@ -83,6 +83,19 @@ class Rasterizer {
   // buffer notes instead of storing, so that only their colour is written. False,
   // with nothing taken, when the depth cannot be noted.
   bool ClaimWithNotedDepth(uint32_t y, uint32_t left, uint32_t right, uint32_t z);
+  // PassesOverClearedDepth, remembered for the last depth asked: flat drawing asks
+  // about one depth over and over.
+  bool PassesOverCleared(uint32_t z, uint32_t* depth) {
+    if (z != overCleared_.z) {
+      overCleared_.z = z;
+      overCleared_.passes = PassesOverClearedDepth(target_, z, &overCleared_.depth);
+    }
+    *depth = overCleared_.depth;
+    return overCleared_.passes;
+  }
+  // Claim and ClaimWithNotedDepth in one, for the single pixel of a plot: tells it
+  // whether it is over cleared and whether its depth is noted.
+  void ClaimPixel(Plot& plot);
   void Write(const Span& span);
   bool OnTarget(int64_t x, int64_t y) const {
     return x >= 0 && y >= 0 && x < int64_t(colour_.Width()) && y < int64_t(colour_.Height());
@@ -102,9 +115,7 @@ class Rasterizer {
       plot.x = uint32_t(x);
       plot.y = uint32_t(y);
       values(plot.values);
-      plot.depthNoted =
-          rasterizer_.ClaimWithNotedDepth(plot.y, plot.x, plot.x + 1, plot.values[0]);
-      plot.overCleared = plot.depthNoted || rasterizer_.Claim(plot.y, plot.x, plot.x + 1);
+      rasterizer_.ClaimPixel(plot);
       if (count_ == kBatch) Flush();
     }
 
@@ -123,6 +134,10 @@ class Rasterizer {
   SpanTarget target_;
   bool antialias_;
   DWORD sampleMask_;
+  struct {
+    uint32_t z, depth;
+    bool passes;
+  } overCleared_{};
   double depthScale_ = 0;
   double depthHalf_ = 0;
 };
@@ -155,7 +170,7 @@ inline bool Rasterizer::Claim(uint32_t y, uint32_t left, uint32_t right) {
 inline bool Rasterizer::ClaimWithNotedDepth(uint32_t y, uint32_t left, uint32_t right,
                                             uint32_t z) {
   uint32_t depth;
-  if (!depth_ || !PassesOverClearedDepth(target_, z, &depth)) return false;
+  if (!depth_ || !PassesOverCleared(z, &depth)) return false;
   const PixelBuffer::Run run(left, right);
   PixelBuffer::TileRow colourTiles = colour_.Tiles(sample_, y);
   PixelBuffer::TileRow depthTiles = depth_->Tiles(sample_, y);
@@ -165,6 +180,33 @@ inline bool Rasterizer::ClaimWithNotedDepth(uint32_t y, uint32_t left, uint32_t 
   }
   colourTiles.Take(run);
   return true;
+}
+
+inline void Rasterizer::ClaimPixel(Plot& plot) {
+  PixelBuffer::TileRow colourTiles = colour_.Tiles(sample_, plot.y);
+  const PixelBuffer::Run run(plot.x, plot.x + 1);
+  if (!depth_) {
+    plot.depthNoted = false;
+    plot.overCleared = colourTiles.Cleared(plot.x);
+    if (plot.overCleared) {
+      colourTiles.Take(plot.x);
+    } else {
+      colourTiles.Ready(run);
+    }
+    return;
+  }
+  PixelBuffer::TileRow depthTiles = depth_->Tiles(sample_, plot.y);
+  uint32_t depth;
+  plot.overCleared = colourTiles.Cleared(plot.x) && depthTiles.Cleared(plot.x);
+  plot.depthNoted = plot.overCleared && PassesOverCleared(plot.values[0], &depth) &&
+                    depthTiles.TakeAs(plot.x, depth);
+  if (!plot.overCleared) {
+    colourTiles.Ready(run);
+    depthTiles.Ready(run);
+    return;
+  }
+  colourTiles.Take(plot.x);
+  if (!plot.depthNoted) depthTiles.Take(plot.x);
 }
 
 inline void Rasterizer::Write(const Span& span) {
