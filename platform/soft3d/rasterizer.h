@@ -74,6 +74,9 @@ class Rasterizer {
   // at each next, kept within the values' range unless they are known to stay in it.
   void Emit(int64_t x, int64_t y, uint32_t count, const double* first, const SpanSteps& steps,
             bool staysInRange);
+  // Emit's rare end, out of line so that the common one stays small enough to be
+  // inlined: the span's values, from `first`, clamped into their range.
+  void EmitClamped(Span& span, const double* first);
   // Readies pixels [left, right) of row y for a writer that writes all of them:
   // true when they hold the clear's value in every buffer drawn to, so that the
   // writer need not read them; otherwise their memory is made to hold their values.
