@@ -168,11 +168,32 @@ class PixelBuffer {
     TileMask* written_;  // none while no clear is noted: every pixel holds its value
     RowNote* note_;
   };
-  TileRow Tiles(uint32_t sample, uint32_t y) {
-    const size_t row = size_t(sample) * height_ + y;
-    return TileRow(*this, sample, y, clearNoted_ ? written_.get() + row * tilesPerRow_ : nullptr,
-                   rowNotes_.get() + row);
+  // The rows of one sample plane, looked up once for the many rows a draw claims.
+  class TilePlane {
+   public:
+    TilePlane() = default;
+    TileRow Row(uint32_t y) const {
+      return TileRow(*buffer_, sample_, y, written_ ? written_ + size_t(y) * tilesPerRow_ : nullptr,
+                     notes_ + y);
+    }
+
+   private:
+    friend class PixelBuffer;
+    const PixelBuffer* buffer_ = nullptr;
+    uint32_t sample_ = 0, tilesPerRow_ = 0;
+    TileMask* written_ = nullptr;  // none while no clear is noted
+    RowNote* notes_ = nullptr;
+  };
+  TilePlane Plane(uint32_t sample) {
+    TilePlane plane;
+    plane.buffer_ = this;
+    plane.sample_ = sample;
+    plane.tilesPerRow_ = tilesPerRow_;
+    plane.written_ = clearNoted_ ? written_.get() + TileIndex(sample, 0) : nullptr;
+    plane.notes_ = rowNotes_.get() + size_t(sample) * height_;
+    return plane;
   }
+  TileRow Tiles(uint32_t sample, uint32_t y) { return Plane(sample).Row(y); }
 
   // Which pixels of a tile of row y of a sample hold their own value; the others
   // hold the noted clear's. A written pixel's memory holds its value unless its row

@@ -60,9 +60,12 @@ class Rasterizer {
       if (!(sampleMask_ >> sample & 1)) continue;
       const SampleOffset offset =
           antialias_ ? SamplePosition(samples, sample) : SampleOffset{0, 0};
-      sample_ = sample;
       target_.colour = colour_.Row(sample, 0);
-      if (depth_) target_.depth = depth_->Row(sample, 0);
+      colourPlane_ = colour_.Plane(sample);
+      if (depth_) {
+        target_.depth = depth_->Row(sample, 0);
+        depthPlane_ = depth_->Plane(sample);
+      }
       drawSample(offset);
     }
   }
@@ -132,7 +135,7 @@ class Rasterizer {
 
   PixelBuffer& colour_;
   PixelBuffer* depth_;
-  uint32_t sample_ = 0;  // the sample plane being drawn
+  PixelBuffer::TilePlane colourPlane_, depthPlane_;  // those of the sample plane drawn
   SpanWriters writers_;
   SpanTarget target_;
   bool antialias_;
@@ -148,7 +151,7 @@ class Rasterizer {
 // Inline: every row and every plotted pixel comes through here.
 inline bool Rasterizer::Claim(uint32_t y, uint32_t left, uint32_t right) {
   const PixelBuffer::Run run(left, right);
-  PixelBuffer::TileRow colourTiles = colour_.Tiles(sample_, y);
+  PixelBuffer::TileRow colourTiles = colourPlane_.Row(y);
   if (!depth_) {
     const bool cleared = colourTiles.AllCleared(run);
     if (cleared) {
@@ -158,7 +161,7 @@ inline bool Rasterizer::Claim(uint32_t y, uint32_t left, uint32_t right) {
     }
     return cleared;
   }
-  PixelBuffer::TileRow depthTiles = depth_->Tiles(sample_, y);
+  PixelBuffer::TileRow depthTiles = depthPlane_.Row(y);
   const bool cleared = colourTiles.AllCleared(run) && depthTiles.AllCleared(run);
   if (cleared) {
     colourTiles.Take(run);
@@ -175,8 +178,8 @@ inline bool Rasterizer::ClaimWithNotedDepth(uint32_t y, uint32_t left, uint32_t 
   uint32_t depth;
   if (!depth_ || !PassesOverCleared(z, &depth)) return false;
   const PixelBuffer::Run run(left, right);
-  PixelBuffer::TileRow colourTiles = colour_.Tiles(sample_, y);
-  PixelBuffer::TileRow depthTiles = depth_->Tiles(sample_, y);
+  PixelBuffer::TileRow colourTiles = colourPlane_.Row(y);
+  PixelBuffer::TileRow depthTiles = depthPlane_.Row(y);
   if (!colourTiles.AllCleared(run) || !depthTiles.AllCleared(run) ||
       !depthTiles.TakeAs(run, depth)) {
     return false;
@@ -186,7 +189,7 @@ inline bool Rasterizer::ClaimWithNotedDepth(uint32_t y, uint32_t left, uint32_t 
 }
 
 inline void Rasterizer::ClaimPixel(Plot& plot) {
-  PixelBuffer::TileRow colourTiles = colour_.Tiles(sample_, plot.y);
+  PixelBuffer::TileRow colourTiles = colourPlane_.Row(plot.y);
   const PixelBuffer::Run run(plot.x, plot.x + 1);
   if (!depth_) {
     plot.depthNoted = false;
@@ -198,7 +201,7 @@ inline void Rasterizer::ClaimPixel(Plot& plot) {
     }
     return;
   }
-  PixelBuffer::TileRow depthTiles = depth_->Tiles(sample_, plot.y);
+  PixelBuffer::TileRow depthTiles = depthPlane_.Row(plot.y);
   uint32_t depth;
   plot.overCleared = colourTiles.Cleared(plot.x) && depthTiles.Cleared(plot.x);
   plot.depthNoted = plot.overCleared && PassesOverCleared(plot.values[0], &depth) &&
