@@ -106,12 +106,23 @@ class PixelBuffer {
     // no write to memory; false, with nothing taken, when the row's written pixels
     // hold values of their own in memory or another value than `raw`.
     bool TakeAs(const Run& run, uint32_t raw) {
-      if (!written_ || note_->state == RowNote::kStored ||
-          (note_->state == RowNote::kUniform && note_->raw != raw)) {
-        return false;
-      }
+      if (!MayNote(raw)) return false;
       *note_ = {RowNote::kUniform, raw};
       Mark(run);
+      return true;
+    }
+    // The same three for pixel x alone, which lines and points claim one by one:
+    // cheaper than a run of one.
+    bool Cleared(uint32_t x) const { return written_ && !(written_[x / kTileWidth] & Bit(x)); }
+    void Take(uint32_t x) {
+      if (!written_) return;
+      Store();
+      written_[x / kTileWidth] |= Bit(x);
+    }
+    bool TakeAs(uint32_t x, uint32_t raw) {
+      if (!MayNote(raw)) return false;
+      *note_ = {RowNote::kUniform, raw};
+      written_[x / kTileWidth] |= Bit(x);
       return true;
     }
     // Makes the memory of the tiles that hold the run hold their pixels' values.
@@ -128,6 +139,12 @@ class PixelBuffer {
     TileRow(const PixelBuffer& buffer, uint32_t sample, uint32_t y, TileMask* written,
             RowNote* note)
         : buffer_(buffer), sample_(sample), y_(y), written_(written), note_(note) {}
+    static TileMask Bit(uint32_t x) { return TileMask(1) << (x % kTileWidth); }
+    // Whether the row's written pixels may all be noted to hold `raw`.
+    bool MayNote(uint32_t raw) const {
+      return written_ && (note_->state == RowNote::kUnwritten ||
+                          (note_->state == RowNote::kUniform && note_->raw == raw));
+    }
     void Mark(const Run& run) {
       if (run.first == run.last) {
         written_[run.first] |= run.head & run.tail;
@@ -151,11 +168,32 @@ class PixelBuffer {
     TileMask* written_;  // none while no clear is noted: every pixel holds its value
     RowNote* note_;
   };
-  TileRow Tiles(uint32_t sample, uint32_t y) {
-    const size_t row = size_t(sample) * height_ + y;
-    return TileRow(*this, sample, y, clearNoted_ ? written_.get() + row * tilesPerRow_ : nullptr,
-                   rowNotes_.get() + row);
+  // The rows of one sample plane, looked up once for the many rows a draw claims.
+  class TilePlane {
+   public:
+    TilePlane() = default;
+    TileRow Row(uint32_t y) const {
+      return TileRow(*buffer_, sample_, y, written_ ? written_ + size_t(y) * tilesPerRow_ : nullptr,
+                     notes_ + y);
+    }
+
+   private:
+    friend class PixelBuffer;
+    const PixelBuffer* buffer_ = nullptr;
+    uint32_t sample_ = 0, tilesPerRow_ = 0;
+    TileMask* written_ = nullptr;  // none while no clear is noted
+    RowNote* notes_ = nullptr;
+  };
+  TilePlane Plane(uint32_t sample) {
+    TilePlane plane;
+    plane.buffer_ = this;
+    plane.sample_ = sample;
+    plane.tilesPerRow_ = tilesPerRow_;
+    plane.written_ = clearNoted_ ? written_.get() + TileIndex(sample, 0) : nullptr;
+    plane.notes_ = rowNotes_.get() + size_t(sample) * height_;
+    return plane;
   }
+  TileRow Tiles(uint32_t sample, uint32_t y) { return Plane(sample).Row(y); }
 
   // Which pixels of a tile of row y of a sample hold their own value; the others
   // hold the noted clear's. A written pixel's memory holds its value unless its row

@@ -26,6 +26,7 @@ Rasterizer::Rasterizer(PixelBuffer& colour, PixelBuffer* depth, const RasterSett
     // Level 2^bits - 1 is the largest fraction, and half a level rounds.
     depthScale_ = std::ldexp(1.0, 32) - std::ldexp(1.0, 32 - int(bits));
     depthHalf_ = std::ldexp(1.0, 31 - int(bits));
+    overCleared_.passes = PassesOverClearedDepth(target_, overCleared_.z, &overCleared_.depth);
   }
 }
 

@@ -60,9 +60,12 @@ class Rasterizer {
       if (!(sampleMask_ >> sample & 1)) continue;
       const SampleOffset offset =
           antialias_ ? SamplePosition(samples, sample) : SampleOffset{0, 0};
-      sample_ = sample;
       target_.colour = colour_.Row(sample, 0);
-      if (depth_) target_.depth = depth_->Row(sample, 0);
+      colourPlane_ = colour_.Plane(sample);
+      if (depth_) {
+        target_.depth = depth_->Row(sample, 0);
+        depthPlane_ = depth_->Plane(sample);
+      }
       drawSample(offset);
     }
   }
@@ -74,6 +77,9 @@ class Rasterizer {
   // at each next, kept within the values' range unless they are known to stay in it.
   void Emit(int64_t x, int64_t y, uint32_t count, const double* first, const SpanSteps& steps,
             bool staysInRange);
+  // Emit's rare end, out of line so that the common one stays small enough to be
+  // inlined: the span's values, from `first`, clamped into their range.
+  void EmitClamped(Span& span, const double* first);
   // Readies pixels [left, right) of row y for a writer that writes all of them:
   // true when they hold the clear's value in every buffer drawn to, so that the
   // writer need not read them; otherwise their memory is made to hold their values.
@@ -83,6 +89,19 @@ class Rasterizer {
   // buffer notes instead of storing, so that only their colour is written. False,
   // with nothing taken, when the depth cannot be noted.
   bool ClaimWithNotedDepth(uint32_t y, uint32_t left, uint32_t right, uint32_t z);
+  // PassesOverClearedDepth, remembered for the last depth asked: flat drawing asks
+  // about one depth over and over.
+  bool PassesOverCleared(uint32_t z, uint32_t* depth) {
+    if (z != overCleared_.z) {
+      overCleared_.z = z;
+      overCleared_.passes = PassesOverClearedDepth(target_, z, &overCleared_.depth);
+    }
+    *depth = overCleared_.depth;
+    return overCleared_.passes;
+  }
+  // Claim and ClaimWithNotedDepth in one, for the single pixel of a plot: tells it
+  // whether it is over cleared and whether its depth is noted.
+  void ClaimPixel(Plot& plot);
   void Write(const Span& span);
   bool OnTarget(int64_t x, int64_t y) const {
     return x >= 0 && y >= 0 && x < int64_t(colour_.Width()) && y < int64_t(colour_.Height());
@@ -102,9 +121,7 @@ class Rasterizer {
       plot.x = uint32_t(x);
       plot.y = uint32_t(y);
       values(plot.values);
-      plot.depthNoted =
-          rasterizer_.ClaimWithNotedDepth(plot.y, plot.x, plot.x + 1, plot.values[0]);
-      plot.overCleared = plot.depthNoted || rasterizer_.Claim(plot.y, plot.x, plot.x + 1);
+      rasterizer_.ClaimPixel(plot);
       if (count_ == kBatch) Flush();
     }
 
@@ -118,11 +135,15 @@ class Rasterizer {
 
   PixelBuffer& colour_;
   PixelBuffer* depth_;
-  uint32_t sample_ = 0;  // the sample plane being drawn
+  PixelBuffer::TilePlane colourPlane_, depthPlane_;  // those of the sample plane drawn
   SpanWriters writers_;
   SpanTarget target_;
   bool antialias_;
   DWORD sampleMask_;
+  struct {
+    uint32_t z, depth;
+    bool passes;
+  } overCleared_{};
   double depthScale_ = 0;
   double depthHalf_ = 0;
 };
@@ -130,7 +151,7 @@ class Rasterizer {
 // Inline: every row and every plotted pixel comes through here.
 inline bool Rasterizer::Claim(uint32_t y, uint32_t left, uint32_t right) {
   const PixelBuffer::Run run(left, right);
-  PixelBuffer::TileRow colourTiles = colour_.Tiles(sample_, y);
+  PixelBuffer::TileRow colourTiles = colourPlane_.Row(y);
   if (!depth_) {
     const bool cleared = colourTiles.AllCleared(run);
     if (cleared) {
@@ -140,7 +161,7 @@ inline bool Rasterizer::Claim(uint32_t y, uint32_t left, uint32_t right) {
     }
     return cleared;
   }
-  PixelBuffer::TileRow depthTiles = depth_->Tiles(sample_, y);
+  PixelBuffer::TileRow depthTiles = depthPlane_.Row(y);
   const bool cleared = colourTiles.AllCleared(run) && depthTiles.AllCleared(run);
   if (cleared) {
     colourTiles.Take(run);
@@ -155,16 +176,43 @@ inline bool Rasterizer::Claim(uint32_t y, uint32_t left, uint32_t right) {
 inline bool Rasterizer::ClaimWithNotedDepth(uint32_t y, uint32_t left, uint32_t right,
                                             uint32_t z) {
   uint32_t depth;
-  if (!depth_ || !PassesOverClearedDepth(target_, z, &depth)) return false;
+  if (!depth_ || !PassesOverCleared(z, &depth)) return false;
   const PixelBuffer::Run run(left, right);
-  PixelBuffer::TileRow colourTiles = colour_.Tiles(sample_, y);
-  PixelBuffer::TileRow depthTiles = depth_->Tiles(sample_, y);
+  PixelBuffer::TileRow colourTiles = colourPlane_.Row(y);
+  PixelBuffer::TileRow depthTiles = depthPlane_.Row(y);
   if (!colourTiles.AllCleared(run) || !depthTiles.AllCleared(run) ||
       !depthTiles.TakeAs(run, depth)) {
     return false;
   }
   colourTiles.Take(run);
   return true;
+}
+
+inline void Rasterizer::ClaimPixel(Plot& plot) {
+  PixelBuffer::TileRow colourTiles = colourPlane_.Row(plot.y);
+  const PixelBuffer::Run run(plot.x, plot.x + 1);
+  if (!depth_) {
+    plot.depthNoted = false;
+    plot.overCleared = colourTiles.Cleared(plot.x);
+    if (plot.overCleared) {
+      colourTiles.Take(plot.x);
+    } else {
+      colourTiles.Ready(run);
+    }
+    return;
+  }
+  PixelBuffer::TileRow depthTiles = depthPlane_.Row(plot.y);
+  uint32_t depth;
+  plot.overCleared = colourTiles.Cleared(plot.x) && depthTiles.Cleared(plot.x);
+  plot.depthNoted = plot.overCleared && PassesOverCleared(plot.values[0], &depth) &&
+                    depthTiles.TakeAs(plot.x, depth);
+  if (!plot.overCleared) {
+    colourTiles.Ready(run);
+    depthTiles.Ready(run);
+    return;
+  }
+  colourTiles.Take(plot.x);
+  if (!plot.depthNoted) depthTiles.Take(plot.x);
 }
 
 inline void Rasterizer::Write(const Span& span) {

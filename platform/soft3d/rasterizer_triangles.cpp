@@ -143,6 +143,12 @@ void Rasterizer::Emit(int64_t x, int64_t y, uint32_t count, const double* first,
     Write(span);
     return;
   }
+  EmitClamped(span, first);
+}
+
+void Rasterizer::EmitClamped(Span& span, const double* first) {
+  const SpanSteps& steps = *span.steps;
+  const uint32_t count = span.count;
   bool inRange = true;
   for (int c = 0; c < kValues; ++c) {
     const int64_t value = int64_t(std::clamp(first[c], 0.0, kHighest[c]));

@@ -191,13 +191,18 @@ void WritePlotsWithDepth(const SpanTarget& target, const Plot* plots, uint32_t c
   for (const Plot* plot = plots; plot != plots + count; ++plot) {
     auto* const colour =
         PixelAt<typename Format::Pixel>(target.colour, target.colourPitch, plot->x, plot->y);
+    // Its depth passed over the cleared one when it was noted.
+    if (plot->depthNoted) {
+      Put(colour, Shade<Format>(ValuesOf(plot->values)));
+      continue;
+    }
     auto* const depth = PixelAt<DepthWord>(target.depth, target.depthPitch, plot->x, plot->y);
     const auto outcome =
         Test<Format>(rule, ValuesOf(plot->values),
                      plot->overCleared ? target.clearedColour : Get(colour, uint32_t{}),
                      plot->overCleared ? target.clearedDepth : Get(depth, uint32_t{}));
     Put(colour, outcome.colour);
-    if (!plot->depthNoted) Put(depth, outcome.depth);
+    Put(depth, outcome.depth);
   }
 }
 
