@@ -87,7 +87,9 @@ class PixelBuffer {
   // One row of one sample plane, as its tiles see it.
   class TileRow {
    public:
-    // Whether every pixel of the run still holds the noted clear's value.
+    // Whether every pixel of the run, or pixel x alone, still holds the noted clear's
+    // value. Lines and points claim their pixels one by one: a single pixel is
+    // cheaper than a run of one.
     bool AllCleared(const Run& run) const {
       if (!written_) return false;
       if (run.first == run.last) return !(written_[run.first] & run.head & run.tail);
@@ -96,36 +98,32 @@ class PixelBuffer {
       }
       return !(written_[run.first] & run.head) && !(written_[run.last] & run.tail);
     }
-    // For a caller that writes all of the run over the noted clear's value.
+    bool AllCleared(uint32_t x) const { return written_ && !(written_[x / kTileWidth] & Bit(x)); }
+    // For a caller that writes all of the pixels over the noted clear's value.
     void Take(const Run& run) {
       if (!written_) return;
       Store();
       Mark(run);
     }
-    // Takes the run, all of it holding the noted clear's value, to hold `raw` with
-    // no write to memory; false, with nothing taken, when the row's written pixels
-    // hold values of their own in memory or another value than `raw`.
-    bool TakeAs(const Run& run, uint32_t raw) {
-      if (!MayNote(raw)) return false;
-      *note_ = {RowNote::kUniform, raw};
-      Mark(run);
-      return true;
-    }
-    // The same three for pixel x alone, which lines and points claim one by one:
-    // cheaper than a run of one.
-    bool Cleared(uint32_t x) const { return written_ && !(written_[x / kTileWidth] & Bit(x)); }
     void Take(uint32_t x) {
       if (!written_) return;
       Store();
-      written_[x / kTileWidth] |= Bit(x);
+      Mark(x);
     }
-    bool TakeAs(uint32_t x, uint32_t raw) {
-      if (!MayNote(raw)) return false;
-      *note_ = {RowNote::kUniform, raw};
-      written_[x / kTileWidth] |= Bit(x);
+    // Takes the pixels, all of them holding the noted clear's value, to hold `raw`
+    // with no write to memory; false, with nothing taken, when the row's written
+    // pixels hold values of their own in memory or another value than `raw`.
+    bool TakeAs(const Run& run, uint32_t raw) {
+      if (!Note(raw)) return false;
+      Mark(run);
       return true;
     }
-    // Makes the memory of the tiles that hold the run hold their pixels' values.
+    bool TakeAs(uint32_t x, uint32_t raw) {
+      if (!Note(raw)) return false;
+      Mark(x);
+      return true;
+    }
+    // Makes the memory of the tiles that hold the pixels hold their pixels' values.
     void Ready(const Run& run) {
       if (!written_) return;
       Store();
@@ -133,6 +131,7 @@ class PixelBuffer {
         if (written_[tile] != kAllWritten) ReadyTile(tile);
       }
     }
+    void Ready(uint32_t x) { Ready(Run(x, x + 1)); }
 
    private:
     friend class PixelBuffer;
@@ -140,10 +139,15 @@ class PixelBuffer {
             RowNote* note)
         : buffer_(buffer), sample_(sample), y_(y), written_(written), note_(note) {}
     static TileMask Bit(uint32_t x) { return TileMask(1) << (x % kTileWidth); }
-    // Whether the row's written pixels may all be noted to hold `raw`.
-    bool MayNote(uint32_t raw) const {
-      return written_ && (note_->state == RowNote::kUnwritten ||
-                          (note_->state == RowNote::kUniform && note_->raw == raw));
+    // Notes that the row's written pixels all hold `raw`, unless they hold values of
+    // their own in memory or another value.
+    bool Note(uint32_t raw) {
+      if (!written_ || note_->state == RowNote::kStored ||
+          (note_->state == RowNote::kUniform && note_->raw != raw)) {
+        return false;
+      }
+      *note_ = {RowNote::kUniform, raw};
+      return true;
     }
     void Mark(const Run& run) {
       if (run.first == run.last) {
@@ -154,6 +158,7 @@ class PixelBuffer {
       for (uint32_t tile = run.first + 1; tile < run.last; ++tile) written_[tile] = kAllWritten;
       written_[run.last] |= run.tail;
     }
+    void Mark(uint32_t x) { written_[x / kTileWidth] |= Bit(x); }
     // Gives the written pixels' memory the row's noted value, if it has one, before
     // a writer stores values of its own in the row.
     void Store() {

@@ -80,15 +80,20 @@ class Rasterizer {
   // Emit's rare end, out of line so that the common one stays small enough to be
   // inlined: the span's values, from `first`, clamped into their range.
   void EmitClamped(Span& span, const double* first);
-  // Readies pixels [left, right) of row y for a writer that writes all of them:
-  // true when they hold the clear's value in every buffer drawn to, so that the
-  // writer need not read them; otherwise their memory is made to hold their values.
-  bool Claim(uint32_t y, uint32_t left, uint32_t right);
-  // The same for pixels that all take depth z, when they hold the clear's values
-  // and z passes the test there: all of them are left at one depth, which the depth
-  // buffer notes instead of storing, so that only their colour is written. False,
-  // with nothing taken, when the depth cannot be noted.
-  bool ClaimWithNotedDepth(uint32_t y, uint32_t left, uint32_t right, uint32_t z);
+  // What a writer may leave out over the pixels it was given.
+  enum class Claimed {
+    // Nothing: they hold values of their own, now in memory.
+    Stored,
+    // Reading: they hold the clear's values in every buffer drawn to.
+    OverCleared,
+    // Reading and storing depth: over cleared, and all of them take one depth that
+    // passes there, which the depth buffer notes instead.
+    DepthNoted,
+  };
+  // Readies pixels (a run of row y, or pixel x alone) for a writer that writes all
+  // of them; `depth`, when given, is the one depth they all take.
+  template <class Pixels>
+  Claimed Claim(uint32_t y, const Pixels& pixels, const uint32_t* depth);
   // PassesOverClearedDepth, remembered for the last depth asked: flat drawing asks
   // about one depth over and over.
   bool PassesOverCleared(uint32_t z, uint32_t* depth) {
@@ -99,9 +104,6 @@ class Rasterizer {
     *depth = overCleared_.depth;
     return overCleared_.passes;
   }
-  // Claim and ClaimWithNotedDepth in one, for the single pixel of a plot: tells it
-  // whether it is over cleared and whether its depth is noted.
-  void ClaimPixel(Plot& plot);
   void Write(const Span& span);
   bool OnTarget(int64_t x, int64_t y) const {
     return x >= 0 && y >= 0 && x < int64_t(colour_.Width()) && y < int64_t(colour_.Height());
@@ -121,7 +123,9 @@ class Rasterizer {
       plot.x = uint32_t(x);
       plot.y = uint32_t(y);
       values(plot.values);
-      rasterizer_.ClaimPixel(plot);
+      const Claimed claimed = rasterizer_.Claim(plot.y, plot.x, &plot.values[0]);
+      plot.overCleared = claimed != Claimed::Stored;
+      plot.depthNoted = claimed == Claimed::DepthNoted;
       if (count_ == kBatch) Flush();
     }
 
@@ -149,80 +153,46 @@ class Rasterizer {
 };
 
 // Inline: every row and every plotted pixel comes through here.
-inline bool Rasterizer::Claim(uint32_t y, uint32_t left, uint32_t right) {
-  const PixelBuffer::Run run(left, right);
+template <class Pixels>
+Rasterizer::Claimed Rasterizer::Claim(uint32_t y, const Pixels& pixels, const uint32_t* depth) {
   PixelBuffer::TileRow colourTiles = colourPlane_.Row(y);
   if (!depth_) {
-    const bool cleared = colourTiles.AllCleared(run);
-    if (cleared) {
-      colourTiles.Take(run);
-    } else {
-      colourTiles.Ready(run);
+    if (!colourTiles.AllCleared(pixels)) {
+      colourTiles.Ready(pixels);
+      return Claimed::Stored;
     }
-    return cleared;
+    colourTiles.Take(pixels);
+    return Claimed::OverCleared;
   }
   PixelBuffer::TileRow depthTiles = depthPlane_.Row(y);
-  const bool cleared = colourTiles.AllCleared(run) && depthTiles.AllCleared(run);
-  if (cleared) {
-    colourTiles.Take(run);
-    depthTiles.Take(run);
-  } else {
-    colourTiles.Ready(run);
-    depthTiles.Ready(run);
+  if (!colourTiles.AllCleared(pixels) || !depthTiles.AllCleared(pixels)) {
+    colourTiles.Ready(pixels);
+    depthTiles.Ready(pixels);
+    return Claimed::Stored;
   }
-  return cleared;
-}
-
-inline bool Rasterizer::ClaimWithNotedDepth(uint32_t y, uint32_t left, uint32_t right,
-                                            uint32_t z) {
-  uint32_t depth;
-  if (!depth_ || !PassesOverCleared(z, &depth)) return false;
-  const PixelBuffer::Run run(left, right);
-  PixelBuffer::TileRow colourTiles = colourPlane_.Row(y);
-  PixelBuffer::TileRow depthTiles = depthPlane_.Row(y);
-  if (!colourTiles.AllCleared(run) || !depthTiles.AllCleared(run) ||
-      !depthTiles.TakeAs(run, depth)) {
-    return false;
+  colourTiles.Take(pixels);
+  uint32_t raw;
+  if (depth && PassesOverCleared(*depth, &raw) && depthTiles.TakeAs(pixels, raw)) {
+    return Claimed::DepthNoted;
   }
-  colourTiles.Take(run);
-  return true;
-}
-
-inline void Rasterizer::ClaimPixel(Plot& plot) {
-  PixelBuffer::TileRow colourTiles = colourPlane_.Row(plot.y);
-  const PixelBuffer::Run run(plot.x, plot.x + 1);
-  if (!depth_) {
-    plot.depthNoted = false;
-    plot.overCleared = colourTiles.Cleared(plot.x);
-    if (plot.overCleared) {
-      colourTiles.Take(plot.x);
-    } else {
-      colourTiles.Ready(run);
-    }
-    return;
-  }
-  PixelBuffer::TileRow depthTiles = depthPlane_.Row(plot.y);
-  uint32_t depth;
-  plot.overCleared = colourTiles.Cleared(plot.x) && depthTiles.Cleared(plot.x);
-  plot.depthNoted = plot.overCleared && PassesOverCleared(plot.values[0], &depth) &&
-                    depthTiles.TakeAs(plot.x, depth);
-  if (!plot.overCleared) {
-    colourTiles.Ready(run);
-    depthTiles.Ready(run);
-    return;
-  }
-  colourTiles.Take(plot.x);
-  if (!plot.depthNoted) depthTiles.Take(plot.x);
+  depthTiles.Take(pixels);
+  return Claimed::OverCleared;
 }
 
 inline void Rasterizer::Write(const Span& span) {
-  if (span.steps->Step(0) == 0 &&
-      ClaimWithNotedDepth(span.y, span.x, span.x + span.count, span.first[0])) {
-    writers_.colourOverCleared(target_, span);
-    return;
+  // A span of one depth may leave it to the depth buffer's note.
+  const uint32_t* depth = span.steps->Step(0) == 0 ? &span.first[0] : nullptr;
+  switch (Claim(span.y, PixelBuffer::Run(span.x, span.x + span.count), depth)) {
+    case Claimed::Stored:
+      writers_.overStored(target_, span);
+      return;
+    case Claimed::OverCleared:
+      writers_.overCleared(target_, span);
+      return;
+    case Claimed::DepthNoted:
+      writers_.colourOverCleared(target_, span);
+      return;
   }
-  const bool overCleared = Claim(span.y, span.x, span.x + span.count);
-  (overCleared ? writers_.overCleared : writers_.overStored)(target_, span);
 }
 
 }  // namespace soft3d
