@@ -1,9 +1,6 @@
 // The screen as one window sees it: its client size, full screen, and showing a picture.
 #include <SDL.h>
 
-#include <algorithm>
-#include <utility>
-
 #include "platform/sdl/screen.h"
 #include "platform/sdl/window_record.h"
 #include "platform/sdl/window_state.h"
@@ -45,55 +42,28 @@ bool ShowsPrevious(HWND window, const Picture& picture, SDL_Surface* target,
 }
 
 // The whole picture in its place, and in full screen black bars around it.
-bool DrawWhole(HWND window, SDL_Surface* source, SDL_Surface* target, const SDL_Rect& place) {
-  if (window->fullScreen) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-  SDL_Rect into = place;
-  return SDL_BlitScaled(source, nullptr, target, &into) == 0 &&
+bool DrawWhole(HWND window, const Picture& picture, SDL_Surface* target, const SDL_Rect& place) {
+  if (window->fullScreen && SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0)) != 0) {
+    return false;
+  }
+  return window->scaler.Draw(picture.pixels, picture.pitch, target, place) &&
          SDL_UpdateWindowSurface(window->sdlWindow) == 0;
 }
 
-// The part of the target that a changed rectangle of the picture covers. A scaled
-// picture takes each target pixel from the source pixel nearest its centre, so a
-// margin of one source pixel's width and one more covers every target pixel that
-// could have taken a changed one.
-SDL_Rect TargetOf(const Rect& change, const Picture& picture, const SDL_Rect& place) {
-  if (uint32_t(place.w) == picture.width && uint32_t(place.h) == picture.height) {
-    return {place.x + int(change.left), place.y + int(change.top), int(change.right - change.left),
-            int(change.bottom - change.top)};
-  }
-  const auto span = [](uint32_t from, uint32_t to, uint32_t size, int placeAt, int placeSize) {
-    const int64_t margin = (int64_t(placeSize) + size - 1) / size + 1;
-    const int64_t first = std::max<int64_t>(int64_t(from) * placeSize / size - margin, 0);
-    const int64_t last =
-        std::min<int64_t>((int64_t(to) * placeSize + size - 1) / size + margin, placeSize);
-    return std::pair<int, int>(placeAt + int(first), int(last - first));
-  };
-  const auto [x, w] = span(change.left, change.right, picture.width, place.x, place.w);
-  const auto [y, h] = span(change.top, change.bottom, picture.height, place.y, place.h);
-  return {x, y, w, h};
-}
-
-// Only the picture's changes. A scaled picture is drawn whole all the same, so that
-// the window's surface holds what drawing it whole leaves; only the parts of it
-// that may differ go to the screen.
-bool DrawChanges(HWND window, const Picture& picture, SDL_Surface* source, SDL_Surface* target,
-                 const SDL_Rect& place) {
-  const bool scaled = uint32_t(place.w) != picture.width || uint32_t(place.h) != picture.height;
-  SDL_Rect into = place;
-  bool drawn = !scaled || SDL_BlitScaled(source, nullptr, target, &into) == 0;
+// Only the parts of the place that the picture's changes reach.
+bool DrawChanges(HWND window, const Picture& picture, SDL_Surface* target) {
   SDL_Rect updates[kMostChanges];
   int count = 0;
+  bool drawn = true;
   for (uint32_t i = 0; i < picture.changeCount; ++i) {
     const Rect& change = picture.changes[i];
     if (change.left >= change.right || change.top >= change.bottom ||
         change.right > picture.width || change.bottom > picture.height) {
       continue;
     }
-    SDL_Rect part = TargetOf(change, picture, place);
-    if (!scaled) {
-      SDL_Rect from{int(change.left), int(change.top), part.w, part.h};
-      drawn = drawn && SDL_BlitSurface(source, &from, target, &part) == 0;
-    }
+    const SDL_Rect part = window->scaler.TargetOf(change);
+    if (SDL_RectEmpty(&part)) continue;
+    drawn = drawn && window->scaler.Draw(picture.pixels, picture.pitch, target, part);
     updates[count++] = part;
   }
   return drawn && (count == 0 || SDL_UpdateWindowSurfaceRects(window->sdlWindow, updates, count) == 0);
@@ -155,20 +125,14 @@ bool Show(HWND window, const Picture& picture) {
     return false;
   }
   SDL_Surface* target = SDL_GetWindowSurface(window->sdlWindow);
-  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<uint32_t*>(picture.pixels), int(picture.width), int(picture.height), 32,
-      int(picture.pitch * 4), SDL_PIXELFORMAT_RGB888);
-  if (target == nullptr || source == nullptr) {
-    SDL_FreeSurface(source);
-    return false;
-  }
+  if (target == nullptr) return false;
   const SDL_Rect place = window->fullScreen
                              ? AspectKept(picture.width, picture.height, target->w, target->h)
                              : SDL_Rect{0, 0, target->w, target->h};
+  window->scaler.Lay(picture.width, picture.height, place);
   const bool drawn = ShowsPrevious(window, picture, target, place)
-                         ? DrawChanges(window, picture, source, target, place)
-                         : DrawWhole(window, source, target, place);
-  SDL_FreeSurface(source);
+                         ? DrawChanges(window, picture, target)
+                         : DrawWhole(window, picture, target, place);
   window->hasPicture = true;
   auto& shown = window->shown;
   shown = {drawn ? picture.number : 0, target, target->w, target->h, 0, 0, place,

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/sdl/nearest_scaler.h"
 #include "platform/sdl/window_class.h"
 #include "platform/win32.h"
 
@@ -33,6 +34,9 @@ struct HWND__ {
     SDL_Rect place{};
     uint32_t width = 0, height = 0;
   } shown;
+  // How pictures are laid onto the window's surface; kept, so that its tables are
+  // made only when the picture's size or place changes.
+  windowing::NearestScaler scaler;
   // A full-screen window covers the display; windowedPlace is where it goes back to.
   bool fullScreen = false;
   SDL_Rect windowedPlace{};
