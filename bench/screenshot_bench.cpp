@@ -3,9 +3,10 @@
 // with one write call, measured in turns in the same run. The target is at most 2
 // times the plain write.
 //
-// The capture runs in full screen at 1280 x 1024, where the front buffer is the last
-// presented frame, so it needs a display of that size: run it under an X server
-// whose screen is 1280 x 1024, such as tests/support/with-xvfb gives.
+// It is taken twice: in full screen at 1280 x 1024, where the front buffer is the
+// last presented frame, and from an 800 x 600 window, where it is the whole screen
+// as the X server has it. So it needs a display of that size: run it under an X
+// server whose screen is 1280 x 1024, such as tests/support/with-xvfb gives.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -48,20 +49,14 @@ void RemoveFiles() {
   }
 }
 
-}  // namespace
-
-int main() {
-  char folder[] = "/tmp/quorvane-screenshot-bench-XXXXXX";
-  if (mkdtemp(folder) == nullptr || chdir(folder) != 0) {
-    std::perror("cannot make a working folder");
-    return 1;
-  }
-  g_hInstance = GetModuleHandleA(nullptr);
-  if (!CreateDisplay("Quorvane", kWidth, kHeight, 32, true)) {
-    std::fprintf(stderr,
-                 "cannot go full screen at %u x %u: run this under an X server of that size\n",
+// Times the screenshots of the display built full screen or in a window; true when
+// they met the target.
+bool Measure(bool fullScreen) {
+  const UINT width = fullScreen ? kWidth : 800, height = fullScreen ? kHeight : 600;
+  if (!CreateDisplay("Quorvane", int32_t(width), int32_t(height), 32, fullScreen)) {
+    std::fprintf(stderr, "cannot build the display: run this under an X server of %u x %u\n",
                  kWidth, kHeight);
-    return 1;
+    std::exit(1);
   }
   g_pScene->Render();  // a frame in the front buffer
 
@@ -89,14 +84,29 @@ int main() {
   if (!written) std::fprintf(stderr, "some screenshots were not written\n");
   const double ratio = capture / plain;
   std::printf(
-      "%u x %u screenshot (%zu bytes): capture %8.1f us, one write %8.1f us, "
+      "%u x %u screenshot (%zu bytes) %s: capture %8.1f us, one write %8.1f us, "
       "ratio %.2f (target 2.00)\n",
-      kWidth, kHeight, size, capture, plain, ratio);
+      kWidth, kHeight, size, fullScreen ? "in full screen" : "from a window", capture, plain,
+      ratio);
 
   delete g_pScene;
   g_pScene = nullptr;
   DestroyDisplay();
   RemoveFiles();
+  return written && ratio <= 2;
+}
+
+}  // namespace
+
+int main() {
+  char folder[] = "/tmp/quorvane-screenshot-bench-XXXXXX";
+  if (mkdtemp(folder) == nullptr || chdir(folder) != 0) {
+    std::perror("cannot make a working folder");
+    return 1;
+  }
+  g_hInstance = GetModuleHandleA(nullptr);
+  const bool fullScreen = Measure(true);
+  const bool window = Measure(false);
   rmdir(folder);
-  return written && ratio <= 2 ? 0 : 1;
+  return fullScreen && window ? 0 : 1;
 }

@@ -1,28 +1,111 @@
-// XGetImage on the root window, through a connection of our own kept for the whole
-// run (SDL's is not shared), so screenshots taken frame after frame stay cheap.
+// The root window's pixels, through a connection of our own kept for the whole run
+// (SDL's is not shared), so that screenshots taken frame after frame stay cheap.
+// Where the X server shares memory with us (MIT-SHM) the image comes through a
+// segment kept with the connection; otherwise, as on a remote display, through the
+// socket.
 #include "platform/sdl/x11_screen.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace windowing {
 namespace {
 
-class Connection {
+bool g_attachFailed = false;
+int NoteAttachError(Display*, XErrorEvent*) {
+  g_attachFailed = true;
+  return 0;
+}
+
+// A shared-memory image of the whole screen, attached to the X server.
+class SharedImage {
  public:
-  Connection() : display_(XOpenDisplay(nullptr)) {}
-  ~Connection() {
-    if (display_ != nullptr) XCloseDisplay(display_);
+  SharedImage() = default;
+  SharedImage(const SharedImage&) = delete;
+  SharedImage& operator=(const SharedImage&) = delete;
+  ~SharedImage() { Release(); }
+
+  // An image of width x height for the screen, made when there is none of that
+  // size; null when the server cannot share memory with this process.
+  XImage* For(Display* display, unsigned width, unsigned height) {
+    if (unusable_) return nullptr;
+    if (image_ != nullptr && unsigned(image_->width) == width &&
+        unsigned(image_->height) == height) {
+      return image_;
+    }
+    Release();
+    display_ = display;
+    if (!Make(width, height)) {
+      Release();
+      unusable_ = true;
+    }
+    return image_;
   }
-  Connection(const Connection&) = delete;
-  Connection& operator=(const Connection&) = delete;
-  Display* display() const { return display_; }
 
  private:
-  Display* display_;
+  bool Make(unsigned width, unsigned height) {
+    if (!XShmQueryExtension(display_)) return false;
+    const int screen = DefaultScreen(display_);
+    image_ = XShmCreateImage(display_, DefaultVisual(display_, screen),
+                             unsigned(DefaultDepth(display_, screen)), ZPixmap, nullptr, &segment_,
+                             width, height);
+    if (image_ == nullptr) return false;
+    segment_.shmid = shmget(IPC_PRIVATE, size_t(image_->bytes_per_line) * height, IPC_CREAT | 0600);
+    if (segment_.shmid < 0) return false;
+    segment_.shmaddr = image_->data = static_cast<char*>(shmat(segment_.shmid, nullptr, 0));
+    if (segment_.shmaddr == reinterpret_cast<char*>(-1)) {
+      segment_.shmaddr = image_->data = nullptr;
+      return false;
+    }
+    segment_.readOnly = False;
+    // A server on another machine refuses the attachment, and says so only by an
+    // error event, which is caught here rather than ending the process.
+    XSync(display_, False);
+    g_attachFailed = false;
+    const auto previous = XSetErrorHandler(NoteAttachError);
+    const bool attached = XShmAttach(display_, &segment_) && (XSync(display_, False), true);
+    XSetErrorHandler(previous);
+    attached_ = attached && !g_attachFailed;
+    // Freed once both sides let go of it, even when the process ends abruptly.
+    shmctl(segment_.shmid, IPC_RMID, nullptr);
+    return attached_;
+  }
+
+  void Release() {
+    if (attached_) XShmDetach(display_, &segment_);
+    if (image_ != nullptr) XDestroyImage(image_);
+    if (segment_.shmaddr != nullptr) shmdt(segment_.shmaddr);
+    image_ = nullptr;
+    segment_ = {};
+    attached_ = false;
+  }
+
+  Display* display_ = nullptr;
+  XImage* image_ = nullptr;
+  XShmSegmentInfo segment_{};
+  bool attached_ = false;
+  bool unusable_ = false;
+};
+
+// The connection, and the image shared with the server through it, which goes first.
+class Connection {
+ public:
+  Display* display() const { return display_.get(); }
+  SharedImage& shared() { return shared_; }
+
+ private:
+  struct Close {
+    void operator()(Display* display) const { XCloseDisplay(display); }
+  };
+  std::unique_ptr<Display, Close> display_{XOpenDisplay(nullptr)};
+  SharedImage shared_;
 };
 
 // One channel of a pixel, widened to 8 bits.
@@ -45,8 +128,8 @@ void CopyPixels(XImage& image, uint32_t* pixels) {
   for (size_t y = 0; y < size_t(image.height); ++y) {
     uint32_t* row = pixels + y * width;
     if (IsPlainXrgb(image)) {
-      std::memcpy(row, image.data + y * size_t(image.bytes_per_line), width * 4);
-      for (size_t x = 0; x < width; ++x) row[x] &= 0x00FFFFFF;
+      const auto* source = reinterpret_cast<const uint32_t*>(image.data + y * size_t(image.bytes_per_line));
+      for (size_t x = 0; x < width; ++x) row[x] = source[x] & 0x00FFFFFF;
       continue;
     }
     for (size_t x = 0; x < width; ++x) {
@@ -69,12 +152,18 @@ bool ReadX11Screen(std::vector<uint32_t>* pixels, uint32_t* width, uint32_t* hei
   const int screen = DefaultScreen(display);
   const unsigned int screenWidth = unsigned(DisplayWidth(display, screen));
   const unsigned int screenHeight = unsigned(DisplayHeight(display, screen));
-  XImage* image = XGetImage(display, RootWindow(display, screen), 0, 0, screenWidth, screenHeight,
-                            AllPlanes, ZPixmap);
-  if (image == nullptr) return false;
-  pixels->resize(size_t(screenWidth) * screenHeight);
-  CopyPixels(*image, pixels->data());
-  XDestroyImage(image);
+  const Window root = RootWindow(display, screen);
+  XImage* image = connection.shared().For(display, screenWidth, screenHeight);
+  if (image != nullptr && XShmGetImage(display, root, image, 0, 0, AllPlanes)) {
+    pixels->resize(size_t(screenWidth) * screenHeight);
+    CopyPixels(*image, pixels->data());
+  } else {
+    image = XGetImage(display, root, 0, 0, screenWidth, screenHeight, AllPlanes, ZPixmap);
+    if (image == nullptr) return false;
+    pixels->resize(size_t(screenWidth) * screenHeight);
+    CopyPixels(*image, pixels->data());
+    XDestroyImage(image);
+  }
   *width = screenWidth;
   *height = screenHeight;
   return true;
