@@ -1,9 +1,13 @@
 // Start-up of the program's own path: from the start of a process to its first
-// presented frame. Each run starts this program again as a process of its own, in a
-// folder whose settings ask for an 800 x 600 window; there it runs WinMain as the
-// program's main does. The first time the main loop finds its queue empty after a
-// frame was presented, the process notes how long ago its parent started it and
-// posts the quit message, so the program ends as after the close box.
+// presented frame, against a minimal SDL2 program (minimal_sdl_program, built next
+// to this one) that opens a window of the same size and shows one frame, started
+// the same way in turns with it. The target is at most 1.5 times the minimal one.
+//
+// Each run starts this program again as a process of its own, in a folder whose
+// settings ask for an 800 x 600 window; there it runs WinMain as the program's main
+// does. The first time the main loop finds its queue empty after a frame was
+// presented, the process notes how long ago its parent started it and posts the
+// quit message, so the program ends as after the close box.
 //
 //   startup_bench [RUNS]   (20)
 //
@@ -16,10 +20,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 #include <vector>
 
+#include "bench/monotonic_clock.h"
 #include "platform/testing.h"
 #include "platform/win32.h"
 
@@ -28,20 +32,13 @@ namespace {
 const char kChildFlag[] = "--child";
 const char kSettings[] = "width = 800\nheight = 600\ncolorbit = 32\nfullscreen = no\n";
 
-// Nanoseconds on a clock that every process on the machine shares.
-long long Now() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return now.tv_sec * 1000000000LL + now.tv_nsec;
-}
-
 // The child: the program until its first frame is presented. Prints the milliseconds
 // since `startedAt`.
 int RunProgram(long long startedAt) {
   long long firstFrameAt = 0;
   seams::SetIdleHook([&](int) {
     if (firstFrameAt != 0 || seams::PresentCount() == 0) return;
-    firstFrameAt = Now();
+    firstFrameAt = MonotonicNow();
     PostQuitMessage(0);
   });
   char commandLine[] = "";
@@ -54,8 +51,9 @@ int RunProgram(long long startedAt) {
   return exitCode;
 }
 
-// Starts this program (`self`) as a child that runs the program once; false when it failed.
-bool MeasureOnce(const std::string& self, double* milliseconds) {
+// Starts `program` with `flag` (none when empty) and the time it is started at, and
+// reads the milliseconds it prints; false when it failed.
+bool MeasureOnce(const std::string& program, const std::string& flag, double* milliseconds) {
   int output[2];
   if (pipe(output) != 0) return false;
   posix_spawn_file_actions_t actions;
@@ -63,12 +61,15 @@ bool MeasureOnce(const std::string& self, double* milliseconds) {
   posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, output[0]);
 
-  const long long startedAt = Now();
-  std::string name = "startup_bench", flag = kChildFlag, start = std::to_string(startedAt);
-  char* arguments[] = {name.data(), flag.data(), start.data(), nullptr};
+  const long long startedAt = MonotonicNow();
+  std::string name = program, given = flag, start = std::to_string(startedAt);
+  std::vector<char*> arguments{name.data()};
+  if (!given.empty()) arguments.push_back(given.data());
+  arguments.push_back(start.data());
+  arguments.push_back(nullptr);
   pid_t child = -1;
   const bool spawned =
-      posix_spawn(&child, self.c_str(), &actions, nullptr, arguments, environ) == 0;
+      posix_spawn(&child, program.c_str(), &actions, nullptr, arguments.data(), environ) == 0;
   posix_spawn_file_actions_destroy(&actions);
   close(output[1]);
 
@@ -113,25 +114,36 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::vector<double> times;
+  const std::string here(self, std::string(self).rfind('/') + 1);
+  std::vector<double> times, minimalTimes;
   for (int run = 0; run < runs; ++run) {
-    double milliseconds = 0;
-    if (!MeasureOnce(self, &milliseconds)) break;
+    double milliseconds = 0, minimal = 0;
+    if (!MeasureOnce(self, kChildFlag, &milliseconds) ||
+        !MeasureOnce(here + "minimal_sdl_program", "", &minimal)) {
+      break;
+    }
     times.push_back(milliseconds);
+    minimalTimes.push_back(minimal);
   }
   unlink("data/init.txt");
   rmdir("data");
   rmdir(folder);
   if (times.size() != size_t(runs)) {
-    std::fprintf(stderr, "startup_bench: run %zu did not present a frame and end cleanly\n",
+    std::fprintf(stderr,
+                 "startup_bench: in run %zu the program or the minimal one did not show a frame "
+                 "and end cleanly\n",
                  times.size());
     return 1;
   }
 
   std::sort(times.begin(), times.end());
+  std::sort(minimalTimes.begin(), minimalTimes.end());
+  const double median = times[times.size() / 2], minimal = minimalTimes[times.size() / 2];
   std::printf(
       "start-up to the first presented frame, 800 x 600 in a window: median %.1f ms "
-      "(least %.1f, most %.1f) over %d runs (target under 100 ms)\n",
-      times[times.size() / 2], times.front(), times.back(), runs);
-  return 0;
+      "(least %.1f, most %.1f) over %d runs; minimal SDL2 program: median %.1f ms (least %.1f, "
+      "most %.1f); ratio %.2f (target 1.50)\n",
+      median, times.front(), times.back(), runs, minimal, minimalTimes.front(),
+      minimalTimes.back(), median / minimal);
+  return median <= 1.5 * minimal ? 0 : 1;
 }
