@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace windowing {
+namespace sdl {
 namespace {
 
 // The source index of each of `count` target indices, as SDL steps: from half a
@@ -88,4 +88,4 @@ bool NearestScaler::Draw(const uint32_t* pixels, uint32_t pitch, SDL_Surface* ta
   return true;
 }
 
-}  // namespace windowing
+}  // namespace sdl

@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/sdl/screen.h"
+#include "platform/screen/screen.h"
 
-namespace windowing {
+namespace sdl {
 
 class NearestScaler {
  public:
@@ -40,4 +40,4 @@ class NearestScaler {
   std::vector<uint32_t> columns_, rows_;
 };
 
-}  // namespace windowing
+}  // namespace sdl

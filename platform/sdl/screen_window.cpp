@@ -1,13 +1,13 @@
 // The screen as one window sees it: its client size, full screen, and showing a picture.
 #include <SDL.h>
 
-#include "platform/sdl/screen.h"
-#include "platform/sdl/window_record.h"
-#include "platform/sdl/window_state.h"
-#include "platform/sdl/window_style.h"
+#include "platform/screen/screen.h"
+#include "platform/core/window_state.h"
+#include "platform/core/window_style.h"
+#include "platform/sdl/native_window.h"
 
-using windowing::Delivery;
-using windowing::IsLive;
+using core::Delivery;
+using core::IsLive;
 
 namespace screen {
 namespace {
@@ -31,9 +31,9 @@ SDL_Rect AspectKept(uint32_t width, uint32_t height, int targetWidth, int target
 // against, laid as this one is to be.
 bool ShowsPrevious(HWND window, const Picture& picture, SDL_Surface* target,
                    const SDL_Rect& place) {
-  const auto& shown = window->shown;
+  const auto& shown = window->native->shown;
   int x = 0, y = 0;
-  SDL_GetWindowPosition(window->sdlWindow, &x, &y);
+  SDL_GetWindowPosition(window->native->sdlWindow, &x, &y);
   return picture.number != 0 && picture.previous != 0 && shown.number == picture.previous &&
          picture.changeCount <= kMostChanges && shown.surface == target &&
          shown.surfaceWidth == target->w && shown.surfaceHeight == target->h &&
@@ -43,15 +43,17 @@ bool ShowsPrevious(HWND window, const Picture& picture, SDL_Surface* target,
 
 // The whole picture in its place, and in full screen black bars around it.
 bool DrawWhole(HWND window, const Picture& picture, SDL_Surface* target, const SDL_Rect& place) {
-  if (window->fullScreen && SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0)) != 0) {
+  core::NativeWindow& native = *window->native;
+  if (native.fullScreen && SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0)) != 0) {
     return false;
   }
-  return window->scaler.Draw(picture.pixels, picture.pitch, target, place) &&
-         SDL_UpdateWindowSurface(window->sdlWindow) == 0;
+  return native.scaler.Draw(picture.pixels, picture.pitch, target, place) &&
+         SDL_UpdateWindowSurface(native.sdlWindow) == 0;
 }
 
 // Only the parts of the place that the picture's changes reach.
 bool DrawChanges(HWND window, const Picture& picture, SDL_Surface* target) {
+  core::NativeWindow& native = *window->native;
   SDL_Rect updates[kMostChanges];
   int count = 0;
   bool drawn = true;
@@ -61,12 +63,12 @@ bool DrawChanges(HWND window, const Picture& picture, SDL_Surface* target) {
         change.right > picture.width || change.bottom > picture.height) {
       continue;
     }
-    const SDL_Rect part = window->scaler.TargetOf(change);
+    const SDL_Rect part = native.scaler.TargetOf(change);
     if (SDL_RectEmpty(&part)) continue;
-    drawn = drawn && window->scaler.Draw(picture.pixels, picture.pitch, target, part);
+    drawn = drawn && native.scaler.Draw(picture.pixels, picture.pitch, target, part);
     updates[count++] = part;
   }
-  return drawn && (count == 0 || SDL_UpdateWindowSurfaceRects(window->sdlWindow, updates, count) == 0);
+  return drawn && (count == 0 || SDL_UpdateWindowSurfaceRects(native.sdlWindow, updates, count) == 0);
 }
 
 }  // namespace
@@ -75,7 +77,7 @@ bool ClientSize(HWND window, uint32_t* width, uint32_t* height) {
   if (!IsLive(window) || width == nullptr || height == nullptr) return false;
   int w = 0;
   int h = 0;
-  SDL_GetWindowSize(window->sdlWindow, &w, &h);
+  SDL_GetWindowSize(window->native->sdlWindow, &w, &h);
   *width = uint32_t(w);
   *height = uint32_t(h);
   return true;
@@ -83,16 +85,16 @@ bool ClientSize(HWND window, uint32_t* width, uint32_t* height) {
 
 bool EnterFullScreen(HWND window) {
   if (!IsLive(window)) return false;
-  if (window->fullScreen) return true;
-  SDL_Window* sdlWindow = window->sdlWindow;
+  if (window->native->fullScreen) return true;
+  SDL_Window* sdlWindow = window->native->sdlWindow;
   const int display = SDL_GetWindowDisplayIndex(sdlWindow);
   SDL_Rect bounds;
   if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0) return false;
-  SDL_Rect& place = window->windowedPlace;
+  SDL_Rect& place = window->native->windowedPlace;
   SDL_GetWindowPosition(sdlWindow, &place.x, &place.y);
   SDL_GetWindowSize(sdlWindow, &place.w, &place.h);
-  window->fullScreen = true;
-  window->shown = {};
+  window->native->fullScreen = true;
+  window->native->shown = {};
   // A window manager honours the full-screen flag; with none (Xvfb) the window stays
   // where it was, so it is also made borderless and laid over the display. The flag
   // comes last: SDL ignores moves of a full-screen window.
@@ -100,22 +102,22 @@ bool EnterFullScreen(HWND window) {
   SDL_SetWindowPosition(sdlWindow, bounds.x, bounds.y);
   SDL_SetWindowSize(sdlWindow, bounds.w, bounds.h);
   SDL_SetWindowFullscreen(sdlWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
-  windowing::NoteClientSize(window, Delivery::Send);
+  core::NoteClientSize(window, Delivery::Send);
   return true;
 }
 
 void LeaveFullScreen(HWND window) {
-  if (!IsLive(window) || !window->fullScreen) return;
-  SDL_Window* sdlWindow = window->sdlWindow;
-  window->fullScreen = false;
-  window->shown = {};
+  if (!IsLive(window) || !window->native->fullScreen) return;
+  SDL_Window* sdlWindow = window->native->sdlWindow;
+  window->native->fullScreen = false;
+  window->native->shown = {};
   SDL_SetWindowFullscreen(sdlWindow, 0);
   const DWORD style = DWORD(GetWindowLongA(window, GWL_STYLE));
-  SDL_SetWindowBordered(sdlWindow, windowing::HasFrame(style) ? SDL_TRUE : SDL_FALSE);
-  const SDL_Rect& place = window->windowedPlace;
+  SDL_SetWindowBordered(sdlWindow, core::HasFrame(style) ? SDL_TRUE : SDL_FALSE);
+  const SDL_Rect& place = window->native->windowedPlace;
   SDL_SetWindowSize(sdlWindow, place.w, place.h);
   SDL_SetWindowPosition(sdlWindow, place.x, place.y);
-  windowing::NoteClientSize(window, Delivery::Send);
+  core::NoteClientSize(window, Delivery::Send);
 }
 
 bool Show(HWND window, const Picture& picture) {
@@ -124,20 +126,21 @@ bool Show(HWND window, const Picture& picture) {
       picture.pitch > uint32_t(SDL_MAX_SINT32) / 4 || picture.height > uint32_t(SDL_MAX_SINT32)) {
     return false;
   }
-  SDL_Surface* target = SDL_GetWindowSurface(window->sdlWindow);
+  core::NativeWindow& native = *window->native;
+  SDL_Surface* target = SDL_GetWindowSurface(native.sdlWindow);
   if (target == nullptr) return false;
-  const SDL_Rect place = window->fullScreen
+  const SDL_Rect place = native.fullScreen
                              ? AspectKept(picture.width, picture.height, target->w, target->h)
                              : SDL_Rect{0, 0, target->w, target->h};
-  window->scaler.Lay(picture.width, picture.height, place);
+  native.scaler.Lay(picture.width, picture.height, place);
   const bool drawn = ShowsPrevious(window, picture, target, place)
                          ? DrawChanges(window, picture, target)
                          : DrawWhole(window, picture, target, place);
-  window->hasPicture = true;
-  auto& shown = window->shown;
+  native.hasPicture = true;
+  auto& shown = native.shown;
   shown = {drawn ? picture.number : 0, target, target->w, target->h, 0, 0, place,
            picture.width, picture.height};
-  SDL_GetWindowPosition(window->sdlWindow, &shown.windowX, &shown.windowY);
+  SDL_GetWindowPosition(native.sdlWindow, &shown.windowX, &shown.windowY);
   return drawn;
 }
 

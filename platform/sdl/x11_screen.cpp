@@ -15,7 +15,7 @@
 #include <cstring>
 #include <memory>
 
-namespace windowing {
+namespace sdl {
 namespace {
 
 bool g_attachFailed = false;
@@ -169,4 +169,4 @@ bool ReadX11Screen(std::vector<uint32_t>* pixels, uint32_t* width, uint32_t* hei
   return true;
 }
 
-}  // namespace windowing
+}  // namespace sdl

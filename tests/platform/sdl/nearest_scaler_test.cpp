@@ -71,7 +71,7 @@ TEST(NearestScaler, DrawsTheWholePictureAsSdlBlitScaledDoes) {
                                       << " x " << c.place.h << ", "
                                       << SDL_GetPixelFormatName(format));
       Target target(c.targetWidth, c.targetHeight, format);
-      windowing::NearestScaler scaler;
+      sdl::NearestScaler scaler;
       scaler.Lay(c.width, c.height, c.place);
       ASSERT_TRUE(scaler.Draw(pixels.data(), c.width + 1, target.surface, c.place));
       EXPECT_TRUE(target.Bytes() == SdlScaled(c, pixels, format));
@@ -86,7 +86,7 @@ TEST(NearestScaler, DrawingTheChangedPartsLeavesWhatDrawingTheWholeLeaves) {
       for (int round = 0; round < 20; ++round) {
         std::vector<uint32_t> pixels = RandomPicture(c, &random);
         Target target(c.targetWidth, c.targetHeight, format);
-        windowing::NearestScaler scaler;
+        sdl::NearestScaler scaler;
         scaler.Lay(c.width, c.height, c.place);
         ASSERT_TRUE(scaler.Draw(pixels.data(), c.width + 1, target.surface, c.place));
 
@@ -119,7 +119,7 @@ TEST(NearestScaler, DrawingTheChangedPartsLeavesWhatDrawingTheWholeLeaves) {
 TEST(NearestScaler, RefusesATargetFormatItCannotMake) {
   const uint32_t pixel = 0xFFFFFF;
   SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 24, SDL_PIXELFORMAT_RGB24);
-  windowing::NearestScaler scaler;
+  sdl::NearestScaler scaler;
   scaler.Lay(1, 1, {0, 0, 2, 2});
   EXPECT_FALSE(scaler.Draw(&pixel, 1, target, {0, 0, 2, 2}));
   SDL_FreeSurface(target);
