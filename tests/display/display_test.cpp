@@ -7,7 +7,7 @@
 
 #include "app/messages.h"
 #include "app/settings.h"
-#include "platform/testing.h"
+#include "platform/seams/testing.h"
 #include "scene/scene.h"
 
 namespace {
