@@ -11,7 +11,9 @@ with_seams=$2
 # Every symbol of namespace seams, one a line, without its address and kind.
 seam_symbols() { nm -C "$1" | sed -n 's/^[0-9a-f]* [A-Za-z] \(seams::.*\)/\1/p' | sort -u; }
 
-layer_calls='^seams::(ShouldFail|RecordMessageBox|RunIdleHook|CountCreated|CountDestroyed|RecordCreateDevice|RecordPresented)\('
+# What platform/seams/seams.h declares: the calls and the record a message box is
+# passed in (whose members an unoptimised build emits).
+layer_calls='^seams::((ShouldFail|RecordMessageBox|RunIdleHook|CountCreated|CountDestroyed|RecordCreateDevice|RecordPresented)\(|MessageBoxRecord::)'
 
 status=0
 if extra=$(seam_symbols "$program" | grep -Ev "$layer_calls"); then
