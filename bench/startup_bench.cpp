@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "bench/monotonic_clock.h"
-#include "platform/testing.h"
+#include "platform/seams/testing.h"
 #include "platform/win32.h"
 
 namespace {

@@ -13,7 +13,8 @@
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
+
+#include "platform/sdl/x11_connection.h"
 
 namespace sdl {
 namespace {
@@ -95,17 +96,9 @@ class SharedImage {
 };
 
 // The connection, and the image shared with the server through it, which goes first.
-class Connection {
- public:
-  Display* display() const { return display_.get(); }
-  SharedImage& shared() { return shared_; }
-
- private:
-  struct Close {
-    void operator()(Display* display) const { XCloseDisplay(display); }
-  };
-  std::unique_ptr<Display, Close> display_{XOpenDisplay(nullptr)};
-  SharedImage shared_;
+struct Connection {
+  X11Connection x11;
+  SharedImage shared;
 };
 
 // One channel of a pixel, widened to 8 bits.
@@ -144,7 +137,7 @@ void CopyPixels(XImage& image, uint32_t* pixels) {
 
 bool ReadX11Screen(std::vector<uint32_t>* pixels, uint32_t* width, uint32_t* height) {
   static Connection connection;
-  Display* display = connection.display();
+  Display* display = connection.x11.display();
   if (display == nullptr) {
     std::fprintf(stderr, "The X server cannot be reached to read the screen.\n");
     return false;
@@ -153,7 +146,7 @@ bool ReadX11Screen(std::vector<uint32_t>* pixels, uint32_t* width, uint32_t* hei
   const unsigned int screenWidth = unsigned(DisplayWidth(display, screen));
   const unsigned int screenHeight = unsigned(DisplayHeight(display, screen));
   const Window root = RootWindow(display, screen);
-  XImage* image = connection.shared().For(display, screenWidth, screenHeight);
+  XImage* image = connection.shared.For(display, screenWidth, screenHeight);
   if (image != nullptr && XShmGetImage(display, root, image, 0, 0, AllPlanes)) {
     pixels->resize(size_t(screenWidth) * screenHeight);
     CopyPixels(*image, pixels->data());
