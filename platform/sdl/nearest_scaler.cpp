@@ -22,17 +22,25 @@ std::pair<int, int> Span(const std::vector<uint32_t>& table, uint32_t from, uint
   return {int(first - table.begin()), int(last - table.begin())};
 }
 
+// A row that shows the same source row as the one above it is a copy of that one.
 template <class Pixel, class Convert>
 void DrawRows(const uint32_t* pixels, uint32_t pitch, SDL_Surface* target, const SDL_Rect& part,
               const SDL_Rect& place, const std::vector<uint32_t>& columns,
               const std::vector<uint32_t>& rows, Convert convert) {
   const uint32_t* columnOf = columns.data() + (part.x - place.x);
+  const Pixel* above = nullptr;
   for (int y = part.y; y < part.y + part.h; ++y) {
-    const uint32_t* source = pixels + size_t(rows[size_t(y - place.y)]) * pitch;
+    const uint32_t sourceRow = rows[size_t(y - place.y)];
     auto* row = reinterpret_cast<Pixel*>(static_cast<uint8_t*>(target->pixels) +
                                          size_t(y) * size_t(target->pitch)) +
                 part.x;
-    for (int x = 0; x < part.w; ++x) row[x] = Pixel(convert(source[columnOf[x]]));
+    if (above != nullptr && rows[size_t(y - 1 - place.y)] == sourceRow) {
+      std::memcpy(row, above, size_t(part.w) * sizeof(Pixel));
+    } else {
+      const uint32_t* source = pixels + size_t(sourceRow) * pitch;
+      for (int x = 0; x < part.w; ++x) row[x] = Pixel(convert(source[columnOf[x]]));
+    }
+    above = row;
   }
 }
 
