@@ -78,7 +78,9 @@ bool NearestScaler::Draw(const uint32_t* pixels, uint32_t pitch, SDL_Surface* ta
                        [](uint32_t pixel) { return pixel; });
     return true;
   }
-  if (SDL_ISPIXELFORMAT_INDEXED(format.format) ||
+  // Channels wider than 8 bits (10-bit formats) have no loss to shift by.
+  const bool wideChannels = format.Rloss > 8 || format.Gloss > 8 || format.Bloss > 8;
+  if (SDL_ISPIXELFORMAT_INDEXED(format.format) || wideChannels ||
       (format.BytesPerPixel != 2 && format.BytesPerPixel != 4)) {
     SDL_SetError("cannot draw into pixel format %s", SDL_GetPixelFormatName(format.format));
     return false;

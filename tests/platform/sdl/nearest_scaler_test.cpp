@@ -116,13 +116,16 @@ TEST(NearestScaler, DrawingTheChangedPartsLeavesWhatDrawingTheWholeLeaves) {
   }
 }
 
-TEST(NearestScaler, RefusesATargetFormatItCannotMake) {
+TEST(NearestScaler, RefusesTargetFormatsItCannotMake) {
   const uint32_t pixel = 0xFFFFFF;
-  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 24, SDL_PIXELFORMAT_RGB24);
-  sdl::NearestScaler scaler;
-  scaler.Lay(1, 1, {0, 0, 2, 2});
-  EXPECT_FALSE(scaler.Draw(&pixel, 1, target, {0, 0, 2, 2}));
-  SDL_FreeSurface(target);
+  for (Uint32 format : {SDL_PIXELFORMAT_RGB24, SDL_PIXELFORMAT_ARGB2101010}) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, format);
+    ASSERT_NE(target, nullptr) << SDL_GetPixelFormatName(format);
+    sdl::NearestScaler scaler;
+    scaler.Lay(1, 1, {0, 0, 2, 2});
+    EXPECT_FALSE(scaler.Draw(&pixel, 1, target, {0, 0, 2, 2})) << SDL_GetPixelFormatName(format);
+    SDL_FreeSurface(target);
+  }
 }
 
 }  // namespace
