@@ -116,13 +116,23 @@ bool IsPlainXrgb(const XImage& image) {
          __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
 }
 
+// A row of plain XRGB pixels without their unused byte. In blocks of eight, which
+// the compiler makes vector code of, as it does not for a loop of unknown length.
+void CopyPlainRow(const uint32_t* __restrict source, uint32_t* __restrict row, size_t width) {
+  size_t x = 0;
+  for (; x + 8 <= width; x += 8) {
+    for (size_t i = 0; i < 8; ++i) row[x + i] = source[x + i] & 0x00FFFFFF;
+  }
+  for (; x < width; ++x) row[x] = source[x] & 0x00FFFFFF;
+}
+
 void CopyPixels(XImage& image, uint32_t* pixels) {
   const size_t width = size_t(image.width);
   for (size_t y = 0; y < size_t(image.height); ++y) {
     uint32_t* row = pixels + y * width;
     if (IsPlainXrgb(image)) {
-      const auto* source = reinterpret_cast<const uint32_t*>(image.data + y * size_t(image.bytes_per_line));
-      for (size_t x = 0; x < width; ++x) row[x] = source[x] & 0x00FFFFFF;
+      CopyPlainRow(reinterpret_cast<const uint32_t*>(image.data + y * size_t(image.bytes_per_line)),
+                   row, width);
       continue;
     }
     for (size_t x = 0; x < width; ++x) {
