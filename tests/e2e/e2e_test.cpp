@@ -145,4 +145,41 @@ TEST_F(EndToEnd, WithoutSettingsTheRealQuestionIsAnsweredByAKey) {
   EXPECT_EQ(program.ExitCode(), 0);
 }
 
+// Without a display to show it on, the window cannot be made: the program says so
+// in the settings' language, on standard error with SDL's reason since no dialog can
+// be shown either, and ends with exit code 1 instead of running unseen.
+struct Undisplayable {
+  const char* name;
+  const char* display;
+  const char* settings;  // none: no settings file, so the program asks first
+  const char* message;
+};
+
+void PrintTo(const Undisplayable& surroundings, std::ostream* out) { *out << surroundings.name; }
+
+class WithoutADisplay : public ::testing::TestWithParam<Undisplayable> {};
+
+TEST_P(WithoutADisplay, TheWindowCannotBeCreatedAndTheProgramEndsWithOne) {
+  const Undisplayable& surroundings = GetParam();
+  TempFolder folder;
+  if (surroundings.settings != nullptr) WriteSettings(surroundings.settings);
+  // No Wayland compositor either, whatever the machine runs.
+  ChildProcess program({QUORVANE_BINARY}, {std::string("DISPLAY=") + surroundings.display,
+                                           "WAYLAND_DISPLAY=quorvane-no-compositor"});
+  EXPECT_EQ(program.ExitCode(), 1);
+  const std::string errors = program.ErrorOutput();
+  EXPECT_NE(errors.find(surroundings.message), std::string::npos) << errors;
+  EXPECT_NE(errors.find("SDL video: "), std::string::npos) << errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , WithoutADisplay,
+    ::testing::Values(
+        Undisplayable{"NoDisplayAtAll", "", "fullscreen = no\n", "Window Creation Error."},
+        // Nothing listens at display 59999: the range with-xvfb draws from ends before it.
+        Undisplayable{"ADisplayWhoseServerIsGone", ":59999", "fullscreen = no\nlanguage = 1\n",
+                      "Chyba pri tvorbe okna."},
+        Undisplayable{"AskingWithoutADisplay", "", nullptr, "Window Creation Error."}),
+    [](const ::testing::TestParamInfo<Undisplayable>& info) { return info.param.name; });
+
 }  // namespace
