@@ -89,7 +89,7 @@ int ScreenshotCount() {
 }
 
 std::string ScreenshotName(int number) {
-  char name[16];
+  char name[32];
   std::snprintf(name, sizeof name, "screen%03d.bmp", number);
   return name;
 }
@@ -143,6 +143,23 @@ TEST_F(EndToEnd, WithoutSettingsTheRealQuestionIsAnsweredByAKey) {
   EXPECT_TRUE(Eventually([] { return Ready(Geometry{20, 30, 800, 600}); }));
   EXPECT_TRUE(HoldKeyUntil("Escape", [&] { return program.Ended(); }));
   EXPECT_EQ(program.ExitCode(), 0);
+}
+
+// Files may not grow past 1 MB, and a screenshot of the screen is 3.75 MB: every
+// write fails part of the way. The program goes on, and no name holds a stub.
+TEST_F(EndToEnd, UnderAFileSizeLimitScreenshotsFailWithoutStubsAndTheProgramGoesOn) {
+  TempFolder folder;
+  WriteSettings("width = 800\nheight = 600\nfullscreen = no\n");
+  ChildProcess program({"prlimit", "--fsize=1048576", QUORVANE_BINARY});
+  ASSERT_TRUE(Eventually([] { return Ready(Geometry{20, 30, 800, 600}); }));
+  // F4 switches only in a pass that has drawn, and saved, a frame with F12 held.
+  Xdotool("keydown F12");
+  EXPECT_TRUE(HoldKeyUntil("F4", [] { return Ready(ScreenGeometry()); }))
+      << "the program did not go on to full screen";
+  Xdotool("keyup F12");
+  EXPECT_TRUE(HoldKeyUntil("Escape", [&] { return program.Ended(); }));
+  EXPECT_EQ(program.ExitCode(), 0);
+  EXPECT_EQ(ScreenshotCount(), 0);
 }
 
 // Without a display to show it on, the window cannot be made: the program says so
