@@ -44,7 +44,11 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   box.numbuttons = yesNo ? 2 : 1;
   box.buttons = yesNo ? yesNoButtons : okButton;
   int pressed = 0;
-  if (SDL_ShowMessageBox(&box, &pressed) == 0) return pressed < 0 ? 0 : pressed;
+  if (SDL_ShowMessageBox(&box, &pressed) == 0) {
+    // Closed without a button (its close box, the window manager's Alt+F4): the
+    // answer Esc gives.
+    return pressed >= 0 ? pressed : box.buttons[box.numbuttons - 1].buttonid;
+  }
 
   std::fprintf(stderr, "%s: %s\n(No dialog could be shown: %s)\n", shownCaption, shownText,
                SDL_GetError());

@@ -145,6 +145,21 @@ TEST_F(EndToEnd, WithoutSettingsTheRealQuestionIsAnsweredByAKey) {
   EXPECT_EQ(program.ExitCode(), 0);
 }
 
+// Closing the question (its close box, the window manager's close) answers as Esc
+// does: No, a window.
+TEST_F(EndToEnd, ClosingTheQuestionAnswersNo) {
+  TempFolder folder;
+  ChildProcess program({QUORVANE_BINARY});
+  SeenWindow dialog;
+  ASSERT_TRUE(Eventually([&] { return Probe().Find("Start FullScreen?", &dialog); }))
+      << "no question dialog appeared";
+  Probe().Close(dialog.id);
+  EXPECT_TRUE(Eventually([] { return Ready(Geometry{20, 30, 800, 600}); }))
+      << "no window at (20, 30) after the question was closed";
+  EXPECT_TRUE(HoldKeyUntil("Escape", [&] { return program.Ended(); }));
+  EXPECT_EQ(program.ExitCode(), 0);
+}
+
 // Files may not grow past 1 MB, and a screenshot of the screen is 3.75 MB: every
 // write fails part of the way. The program goes on, and no name holds a stub.
 TEST_F(EndToEnd, UnderAFileSizeLimitScreenshotsFailWithoutStubsAndTheProgramGoesOn) {

@@ -71,6 +71,19 @@ class X11Probe {
     return focus;
   }
 
+  // Asks a window to close as a window manager's close does: WM_DELETE_WINDOW.
+  void Close(Window window) const {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &event);
+    XFlush(display_);
+  }
+
   // A window's 32-bit CARDINAL property (such as _NET_WM_ICON); empty when it has none.
   std::vector<unsigned long> Cardinals(Window window, const char* property) const {
     std::vector<unsigned long> values;
