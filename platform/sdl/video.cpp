@@ -9,9 +9,10 @@
 #include <cstring>
 #include <string>
 
-#include "platform/sdl/window_record.h"
+#include "platform/core/backend.h"
+#include "platform/core/window_record.h"
 
-namespace windowing {
+namespace sdl {
 namespace {
 
 // The drivers whose windows a person sees. Left to itself SDL falls back to its
@@ -37,7 +38,7 @@ bool Acceptable(const char* driver) {
 }
 
 void EndVideo() {
-  ForgetAllWindows();
+  core::ForgetAllWindows();
   SDL_Quit();
 }
 
@@ -84,4 +85,8 @@ bool VideoIsX11() {
   return driver != nullptr && std::strcmp(driver, "x11") == 0;
 }
 
-}  // namespace windowing
+}  // namespace sdl
+
+bool core::backend::EnsureDisplay() { return sdl::EnsureVideo(); }
+
+uint32_t core::backend::Milliseconds() { return SDL_GetTicks(); }
