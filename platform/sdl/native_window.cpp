@@ -34,6 +34,8 @@ NativeWindow* CreateNativeWindow(const char* title, bool placed, int x, int y, i
     return nullptr;
   }
   window->sdlWindow = sdlWindow;
+  window->placed = placed;
+  window->place = {x, y};
   return window;
 }
 
@@ -50,7 +52,11 @@ void Position(const NativeWindow* window, int* x, int* y) {
   SDL_GetWindowPosition(window->sdlWindow, x, y);
 }
 
-void Move(NativeWindow* window, int x, int y) { SDL_SetWindowPosition(window->sdlWindow, x, y); }
+void Move(NativeWindow* window, int x, int y) {
+  window->placed = true;
+  window->place = {x, y};
+  SDL_SetWindowPosition(window->sdlWindow, x, y);
+}
 
 void Resize(NativeWindow* window, int width, int height) {
   SDL_SetWindowSize(window->sdlWindow, width, height);
@@ -73,7 +79,20 @@ bool IsMaximised(const NativeWindow* window) {
   return (SDL_GetWindowFlags(window->sdlWindow) & SDL_WINDOW_MAXIMIZED) != 0;
 }
 
-void Show(NativeWindow* window) { SDL_ShowWindow(window->sdlWindow); }
+void Show(NativeWindow* window) {
+  SDL_ShowWindow(window->sdlWindow);
+  // A window manager puts its frame where the window was asked to go, which moves the
+  // client area by the frame. Once the frame is known, the window is placed again,
+  // and SDL then places the client area there instead.
+  if (!window->placed) return;
+  SDL_PumpEvents();
+  int top = 0;
+  int left = 0;
+  if (SDL_GetWindowBordersSize(window->sdlWindow, &top, &left, nullptr, nullptr) == 0 &&
+      (top != 0 || left != 0))
+    SDL_SetWindowPosition(window->sdlWindow, window->place.x, window->place.y);
+}
+
 void Hide(NativeWindow* window) { SDL_HideWindow(window->sdlWindow); }
 void Minimise(NativeWindow* window) { SDL_MinimizeWindow(window->sdlWindow); }
 void Maximise(NativeWindow* window) { SDL_MaximizeWindow(window->sdlWindow); }

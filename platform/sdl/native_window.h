@@ -25,6 +25,10 @@ struct NativeWindow {
     SDL_Rect place{};
     uint32_t width = 0, height = 0;
   } shown;
+  // Where the program put the client area's top left corner; false while the host
+  // chooses.
+  bool placed = false;
+  SDL_Point place{};
   // A full-screen window covers the display; windowedPlace is where it goes back to.
   bool fullScreen = false;
   SDL_Rect windowedPlace{};

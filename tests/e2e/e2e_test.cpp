@@ -49,9 +49,10 @@ struct Geometry {
 };
 
 // Where the window titled `title` shows on the screen now; all -1 while none shows.
+// Looked for at any depth: a window manager puts each window into a frame of its own.
 Geometry Showing(const std::string& title) {
   SeenWindow seen;
-  if (!Probe().Find(title, &seen) || !seen.viewable) return {};
+  if (!Probe().FindNested(title, &seen) || !seen.viewable) return {};
   return {seen.x, seen.y, seen.width, seen.height};
 }
 
@@ -60,7 +61,7 @@ bool Shows(const std::string& title) { return Showing(title).width > 0; }
 // Keys reach the window only once it has the keyboard focus.
 bool Focused(const std::string& title) {
   SeenWindow seen;
-  return Probe().Find(title, &seen) && Probe().Focus() == seen.id;
+  return Probe().FindNested(title, &seen) && Probe().Focus() == seen.id;
 }
 
 // Shows at `place` with the focus: ready for keys.
@@ -138,9 +139,47 @@ TEST_F(EndToEnd, WithoutSettingsTheRealQuestionIsAnsweredByAKey) {
       << "no question dialog appeared";
   // Esc answers No: a window, not full screen.
   SeenWindow dialog;
-  ASSERT_TRUE(Probe().Find("Start FullScreen?", &dialog));
+  ASSERT_TRUE(Probe().FindNested("Start FullScreen?", &dialog));
   Xdotool("windowfocus --sync " + std::to_string(dialog.id) + " key Escape");
   EXPECT_TRUE(Eventually([] { return Ready(Geometry{20, 30, 800, 600}); }));
+  EXPECT_TRUE(HoldKeyUntil("Escape", [&] { return program.Ended(); }));
+  EXPECT_EQ(program.ExitCode(), 0);
+}
+
+// Under a window manager (openbox, tests/support/with-xvfb --openbox) the frame is
+// the manager's and Alt+F4 is its close; the client area is still where the program
+// puts it, and full screen still covers the screen.
+class UnderAWindowManager : public EndToEnd {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Probe().WindowManagerRuns()) << "no window manager runs on this display";
+  }
+};
+
+TEST_F(UnderAWindowManager, TheClientAreaIsPlacedFullScreenCoversAndTheManagersCloseEnds) {
+  TempFolder folder;
+  WriteSettings("width = 800\nheight = 600\nfullscreen = no\n");
+  ChildProcess program({QUORVANE_BINARY});
+  const Geometry placed{20, 30, 800, 600};
+  ASSERT_TRUE(Eventually([&] { return Ready(placed); }))
+      << "no focused window with an 800 x 600 client area at (20, 30)";
+  EXPECT_TRUE(HoldKeyUntil("F4", [] { return Ready(ScreenGeometry()); }))
+      << "full screen does not cover the screen";
+  EXPECT_TRUE(HoldKeyUntil("F4", [&] { return Ready(placed); }))
+      << "the window did not come back to its place";
+  Xdotool("key alt+F4");
+  EXPECT_EQ(program.ExitCode(), 0);
+}
+
+TEST_F(UnderAWindowManager, TheManagersCloseOnTheQuestionAnswersNo) {
+  TempFolder folder;
+  ChildProcess program({QUORVANE_BINARY});
+  SeenWindow dialog;
+  ASSERT_TRUE(Eventually([&] { return Probe().FindNested("Start FullScreen?", &dialog); }))
+      << "no question dialog appeared";
+  Xdotool("windowfocus --sync " + std::to_string(dialog.id) + " key alt+F4");
+  EXPECT_TRUE(Eventually([] { return Ready(Geometry{20, 30, 800, 600}); }))
+      << "no window at (20, 30) after the question was closed";
   EXPECT_TRUE(HoldKeyUntil("Escape", [&] { return program.Ended(); }));
   EXPECT_EQ(program.ExitCode(), 0);
 }
@@ -151,7 +190,7 @@ TEST_F(EndToEnd, ClosingTheQuestionAnswersNo) {
   TempFolder folder;
   ChildProcess program({QUORVANE_BINARY});
   SeenWindow dialog;
-  ASSERT_TRUE(Eventually([&] { return Probe().Find("Start FullScreen?", &dialog); }))
+  ASSERT_TRUE(Eventually([&] { return Probe().FindNested("Start FullScreen?", &dialog); }))
       << "no question dialog appeared";
   Probe().Close(dialog.id);
   EXPECT_TRUE(Eventually([] { return Ready(Geometry{20, 30, 800, 600}); }))
