@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/core/backend.h"
+#include "platform/sdl/dialog_process.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ int core::backend::ShowMessageBox(const char* text, const char* caption, UINT ty
   box.numbuttons = yesNo ? 2 : 1;
   box.buttons = yesNo ? yesNoButtons : okButton;
   int pressed = 0;
+  const sdl::DialogProcess process(caption);
   if (SDL_ShowMessageBox(&box, &pressed) == 0) {
     // Closed without a button (its close box, the window manager's Alt+F4): the
     // answer Esc gives.

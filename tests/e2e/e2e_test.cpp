@@ -184,6 +184,34 @@ TEST_F(UnderAWindowManager, TheManagersCloseOnTheQuestionAnswersNo) {
   EXPECT_EQ(program.ExitCode(), 0);
 }
 
+// With no window manager to give it, the question gets the keyboard focus as the
+// window does: a key answers it wherever the pointer is.
+TEST_F(EndToEnd, TheQuestionHasTheKeyboardFocus) {
+  TempFolder folder;
+  ChildProcess program({QUORVANE_BINARY});
+  SeenWindow dialog;
+  ASSERT_TRUE(Eventually([&] { return Probe().FindNested("Start FullScreen?", &dialog); }))
+      << "no question dialog appeared";
+  ASSERT_TRUE(Eventually([&] { return Probe().Focus() == dialog.id; }))
+      << "the question did not get the keyboard focus";
+  Xdotool("key Escape");
+  EXPECT_TRUE(Eventually([] { return Ready(Geometry{20, 30, 800, 600}); }));
+  EXPECT_TRUE(HoldKeyUntil("Escape", [&] { return program.Ended(); }));
+  EXPECT_EQ(program.ExitCode(), 0);
+}
+
+// SDL draws the box in a process of its own, which goes when the program is killed.
+TEST_F(EndToEnd, AKilledProgramTakesItsQuestionWithIt) {
+  TempFolder folder;
+  ChildProcess program({QUORVANE_BINARY});
+  ASSERT_TRUE(Eventually([] { return Shows("Start FullScreen?"); }))
+      << "no question dialog appeared";
+  program.Signal(SIGTERM);
+  EXPECT_EQ(program.ExitCode(), -1);  // killed by the signal
+  EXPECT_TRUE(Eventually([] { return !Shows("Start FullScreen?"); }))
+      << "the question outlived the program";
+}
+
 // Closing the question (its close box, the window manager's close) answers as Esc
 // does: No, a window.
 TEST_F(EndToEnd, ClosingTheQuestionAnswersNo) {

@@ -48,6 +48,11 @@ class ChildProcess {
 
   bool Started() const { return pid_ > 0 || ended_; }
 
+  // Sends the program `signal`, as kill does.
+  void Signal(int signal) const {
+    if (pid_ > 0) kill(pid_, signal);
+  }
+
   // True once the program has ended.
   bool Ended() {
     if (pid_ > 0 && waitpid(pid_, &status_, WNOHANG) == pid_) {
