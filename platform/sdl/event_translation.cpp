@@ -45,10 +45,30 @@ LPARAM KeyLParam(const Key& key, bool down, bool repeat, bool alt) {
   return LPARAM(bits);
 }
 
+// Keys that can be held at once, and more: what a focus loss releases.
+constexpr int kMostKeysHeld = 128;
+
+// SDL releases every held key when the window loses the keyboard focus, with key-ups
+// that the keyboard never sent, queued straight before the focus loss. The key is
+// still down; its real key-up goes to the window that has the focus now.
+bool ReleasedByFocusLoss(const SDL_KeyboardEvent& keyUp) {
+  SDL_Event next[kMostKeysHeld];
+  const int count =
+      SDL_PeepEvents(next, kMostKeysHeld, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+  for (int i = 0; i < count; ++i) {
+    if (next[i].type == SDL_KEYUP) continue;
+    return next[i].type == SDL_WINDOWEVENT &&
+           next[i].window.event == SDL_WINDOWEVENT_FOCUS_LOST &&
+           next[i].window.windowID == keyUp.windowID;
+  }
+  return false;
+}
+
 void TranslateKey(const SDL_KeyboardEvent& event) {
   const Key* key = KeyFromSdl(event.keysym.sym);
   HWND window = InputTarget(event.windowID);
   if (key == nullptr || window == nullptr) return;
+  if (event.type == SDL_KEYUP && ReleasedByFocusLoss(event)) return;
   const bool down = event.type == SDL_KEYDOWN;
   const bool alt = (event.keysym.mod & KMOD_ALT) != 0;
   // Alt makes every key a system key; F10 is one by itself, and so is Alt's release.

@@ -227,6 +227,25 @@ TEST_F(EndToEnd, ClosingTheQuestionAnswersNo) {
   EXPECT_EQ(program.ExitCode(), 0);
 }
 
+// A key held while another window takes the focus stays down for the program: its
+// release goes to that window. Held F12 goes on taking screenshots.
+TEST_F(EndToEnd, AKeyHeldWhileTheFocusLeavesStaysDown) {
+  TempFolder folder;
+  WriteSettings("width = 800\nheight = 600\nfullscreen = no\n");
+  ChildProcess program({QUORVANE_BINARY});
+  ASSERT_TRUE(Eventually([] { return Ready(Geometry{20, 30, 800, 600}); }));
+  Xdotool("keydown F12");
+  ASSERT_TRUE(Eventually([] { return ScreenshotCount() > 0; })) << "F12 took no screenshot";
+  const Window other = Probe().ShowFocusedWindow();
+  ASSERT_TRUE(Eventually([&] { return Probe().Focus() == other; }));
+  // More files after this count: F12 is still down for the program.
+  const int countWhenFocusLeft = ScreenshotCount();
+  EXPECT_TRUE(Eventually([&] { return ScreenshotCount() > countWhenFocusLeft + 2; }))
+      << "screenshots stopped when the focus left";
+  Xdotool("keyup F12");
+  Probe().Destroy(other);
+}
+
 // Files may not grow past 1 MB, and a screenshot of the screen is 3.75 MB: every
 // write fails part of the way. The program goes on, and no name holds a stub.
 TEST_F(EndToEnd, UnderAFileSizeLimitScreenshotsFailWithoutStubsAndTheProgramGoesOn) {

@@ -71,6 +71,23 @@ class X11Probe {
     return focus;
   }
 
+  // Makes a window of the test's own, shown at the screen's top left, and gives it the
+  // keyboard focus; 0 when it cannot.
+  Window ShowFocusedWindow() const {
+    if (display_ == nullptr) return 0;
+    const Window window = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 10,
+                                              10, 0, 0, 0);
+    XMapRaised(display_, window);
+    XSync(display_, False);
+    XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
+    XSync(display_, False);
+    return window;
+  }
+  void Destroy(Window window) const {
+    XDestroyWindow(display_, window);
+    XSync(display_, False);
+  }
+
   // True while a window manager runs: it names its own window on the root window.
   bool WindowManagerRuns() const {
     Atom type = 0;
