@@ -4,8 +4,12 @@
 
 #include <new>
 
+#include <cstdio>
+
 #include "platform/core/backend.h"
 #include "platform/core/window_style.h"
+#include "platform/sdl/deep_surface.h"
+#include "platform/sdl/video.h"
 
 namespace sdl {
 
@@ -36,10 +40,19 @@ NativeWindow* CreateNativeWindow(const char* title, bool placed, int x, int y, i
   window->sdlWindow = sdlWindow;
   window->placed = placed;
   window->place = {x, y};
+  // On a screen whose pixels nothing here can write (an 8-bit palette) the window
+  // would stay black for ever.
+  if (sdl::VideoIsX11() && SDL_GetWindowPixelFormat(sdlWindow) == SDL_PIXELFORMAT_UNKNOWN &&
+      !sdl::ShowsThroughDeepSurface(window)) {
+    std::fputs("SDL video: no picture can be shown in the format of this X screen\n", stderr);
+    DestroyNativeWindow(window);
+    return nullptr;
+  }
   return window;
 }
 
 void DestroyNativeWindow(NativeWindow* window) {
+  SDL_FreeSurface(window->deepSurface);
   SDL_DestroyWindow(window->sdlWindow);
   delete window;
 }

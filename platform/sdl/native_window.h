@@ -12,6 +12,8 @@ namespace core {
 
 struct NativeWindow {
   SDL_Window* sdlWindow = nullptr;
+  // The window's surface where SDL has none for the screen's format (depth 30).
+  SDL_Surface* deepSurface = nullptr;
   // Show has drawn into the window's surface since it was made.
   bool hasPicture = false;
   // What the screen shows of the window: the number of the picture Show last sent

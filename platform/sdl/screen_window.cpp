@@ -7,6 +7,7 @@
 #include "platform/screen/screen.h"
 #include "platform/core/window_state.h"
 #include "platform/core/window_style.h"
+#include "platform/sdl/deep_surface.h"
 #include "platform/sdl/native_window.h"
 
 using core::Delivery;
@@ -48,8 +49,9 @@ bool ShowsPrevious(HWND window, const Picture& picture, SDL_Surface* target,
 bool DrawWhole(HWND window, SDL_Surface* source, SDL_Surface* target, const SDL_Rect& place) {
   if (window->native->fullScreen) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
   SDL_Rect into = place;
+  const SDL_Rect whole{0, 0, target->w, target->h};
   return SDL_BlitScaled(source, nullptr, target, &into) == 0 &&
-         SDL_UpdateWindowSurface(window->native->sdlWindow) == 0;
+         sdl::UpdateWindowSurfaceRects(window->native, &whole, 1);
 }
 
 // The part of the target that a changed rectangle of the picture covers. A scaled
@@ -96,7 +98,7 @@ bool DrawChanges(HWND window, const Picture& picture, SDL_Surface* source, SDL_S
     }
     updates[count++] = part;
   }
-  return drawn && (count == 0 || SDL_UpdateWindowSurfaceRects(window->native->sdlWindow, updates, count) == 0);
+  return drawn && (count == 0 || sdl::UpdateWindowSurfaceRects(window->native, updates, count));
 }
 
 }  // namespace
@@ -154,7 +156,7 @@ bool Show(HWND window, const Picture& picture) {
       picture.pitch > uint32_t(SDL_MAX_SINT32) / 4 || picture.height > uint32_t(SDL_MAX_SINT32)) {
     return false;
   }
-  SDL_Surface* target = SDL_GetWindowSurface(window->native->sdlWindow);
+  SDL_Surface* target = sdl::WindowSurface(window->native);
   SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
       const_cast<uint32_t*>(picture.pixels), int(picture.width), int(picture.height), 32,
       int(picture.pitch * 4), SDL_PIXELFORMAT_RGB888);
