@@ -1,7 +1,6 @@
 #include "platform/sdl/dialog_process.h"
 
 #include <X11/Xlib.h>
-#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <pthread.h>
 #include <signal.h>
@@ -9,6 +8,8 @@
 #include <unistd.h>
 
 #include <cstring>
+
+#include "platform/sdl/x11_connection.h"
 
 namespace sdl {
 namespace {
@@ -21,21 +22,6 @@ pid_t g_program = 0;
 bool EndWithParent(pid_t parent) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   return getppid() == parent;
-}
-
-bool WindowManagerRuns(Display* display) {
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long remaining = 0;
-  unsigned char* data = nullptr;
-  const bool named =
-      XGetWindowProperty(display, DefaultRootWindow(display),
-                         XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
-                         XA_WINDOW, &type, &format, &count, &remaining, &data) == Success &&
-      count == 1;
-  if (data != nullptr) XFree(data);
-  return named;
 }
 
 bool ShownWithTitle(Display* display, Window window, const char* caption) {
@@ -69,8 +55,9 @@ Window FindShown(Display* display, const char* caption) {
 // Waits for the box to show and gives it the keyboard focus, unless a window
 // manager is there to do so.
 [[noreturn]] void FocusWhenShown(const char* caption) {
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr || WindowManagerRuns(display)) _exit(0);
+  const X11Connection connection;
+  Display* display = connection.display();
+  if (display == nullptr || connection.WindowManagerRuns()) _exit(0);
   XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
   Window box = FindShown(display, caption);  // it may have shown already
   while (box == 0) {

@@ -89,6 +89,20 @@ int ScreenshotCount() {
   return count;
 }
 
+// The window that the settings kWindowed ask for: its client area, on the screen.
+const char kWindowed[] = "width = 800\nheight = 600\nfullscreen = no\n";
+const Geometry kPlaced{20, 30, 800, 600};
+
+bool ShowsAtItsPlace() { return Eventually([] { return Ready(kPlaced); }); }
+
+// F4 covers the screen; F4 again gives the window back its place.
+void ExpectFullScreenAndBack() {
+  EXPECT_TRUE(HoldKeyUntil("F4", [] { return Ready(ScreenGeometry()); }))
+      << "full screen does not cover the screen";
+  EXPECT_TRUE(HoldKeyUntil("F4", [] { return Ready(kPlaced); }))
+      << "the window did not come back to its place";
+}
+
 std::string ScreenshotName(int number) {
   char name[32];
   std::snprintf(name, sizeof name, "screen%03d.bmp", number);
@@ -97,11 +111,9 @@ std::string ScreenshotName(int number) {
 
 TEST_F(EndToEnd, WindowScreenshotsFullScreenAndEsc) {
   TempFolder folder;
-  WriteSettings("width = 800\nheight = 600\nfullscreen = no\n");
+  WriteSettings(kWindowed);
   ChildProcess program({QUORVANE_BINARY});
-  const Geometry placed{20, 30, 800, 600};
-  ASSERT_TRUE(Eventually([&] { return Ready(placed); }))
-      << "no focused window with an 800 x 600 client area at (20, 30)";
+  ASSERT_TRUE(ShowsAtItsPlace()) << "no focused window with an 800 x 600 client area at (20, 30)";
 
   // The screenshot shows the whole screen, with the scene at the window's place.
   Bitmap solid;
@@ -110,9 +122,9 @@ TEST_F(EndToEnd, WindowScreenshotsFullScreenAndEsc) {
   EXPECT_EQ(solid.width, screen.width);
   EXPECT_EQ(solid.height, screen.height);
   // Inside the fan's first wedge (canvas 643, 112) and in the empty middle (canvas 420, 300).
-  const int wedgeX = placed.x + 643, wedgeY = placed.y + 600 - 112;
+  const int wedgeX = kPlaced.x + 643, wedgeY = kPlaced.y + 600 - 112;
   EXPECT_NE(solid.At(wedgeX, wedgeY), 0u);
-  EXPECT_EQ(solid.At(placed.x + 420, placed.y + 300), 0u);
+  EXPECT_EQ(solid.At(kPlaced.x + 420, kPlaced.y + 300), 0u);
 
   // P with F12: outlines only. The first file may still show the frame before P.
   Xdotool("keydown p");
@@ -120,28 +132,10 @@ TEST_F(EndToEnd, WindowScreenshotsFullScreenAndEsc) {
   ScreenshotHolding(ScreenshotName(ScreenshotCount() + 1), &outlines);
   Xdotool("keyup p");
   EXPECT_EQ(outlines.At(wedgeX, wedgeY), 0u);
-  EXPECT_NE(outlines.At(wedgeX, placed.y + 500), 0u);  // on the wedge's lower edge
+  EXPECT_NE(outlines.At(wedgeX, kPlaced.y + 500), 0u);  // on the wedge's lower edge
 
-  // F4 covers the screen; F4 again gives the window back its place.
-  EXPECT_TRUE(HoldKeyUntil("F4", [&] { return Ready(screen); }))
-      << "full screen does not cover the screen";
-  EXPECT_TRUE(HoldKeyUntil("F4", [&] { return Ready(placed); }))
-      << "the window did not come back to its place";
+  ExpectFullScreenAndBack();
 
-  EXPECT_TRUE(HoldKeyUntil("Escape", [&] { return program.Ended(); }));
-  EXPECT_EQ(program.ExitCode(), 0);
-}
-
-TEST_F(EndToEnd, WithoutSettingsTheRealQuestionIsAnsweredByAKey) {
-  TempFolder folder;
-  ChildProcess program({QUORVANE_BINARY});
-  ASSERT_TRUE(Eventually([] { return Shows("Start FullScreen?"); }))
-      << "no question dialog appeared";
-  // Esc answers No: a window, not full screen.
-  SeenWindow dialog;
-  ASSERT_TRUE(Probe().FindNested("Start FullScreen?", &dialog));
-  Xdotool("windowfocus --sync " + std::to_string(dialog.id) + " key Escape");
-  EXPECT_TRUE(Eventually([] { return Ready(Geometry{20, 30, 800, 600}); }));
   EXPECT_TRUE(HoldKeyUntil("Escape", [&] { return program.Ended(); }));
   EXPECT_EQ(program.ExitCode(), 0);
 }
@@ -158,47 +152,65 @@ class UnderAWindowManager : public EndToEnd {
 
 TEST_F(UnderAWindowManager, TheClientAreaIsPlacedFullScreenCoversAndTheManagersCloseEnds) {
   TempFolder folder;
-  WriteSettings("width = 800\nheight = 600\nfullscreen = no\n");
+  WriteSettings(kWindowed);
   ChildProcess program({QUORVANE_BINARY});
-  const Geometry placed{20, 30, 800, 600};
-  ASSERT_TRUE(Eventually([&] { return Ready(placed); }))
-      << "no focused window with an 800 x 600 client area at (20, 30)";
-  EXPECT_TRUE(HoldKeyUntil("F4", [] { return Ready(ScreenGeometry()); }))
-      << "full screen does not cover the screen";
-  EXPECT_TRUE(HoldKeyUntil("F4", [&] { return Ready(placed); }))
-      << "the window did not come back to its place";
+  ASSERT_TRUE(ShowsAtItsPlace()) << "no focused window with an 800 x 600 client area at (20, 30)";
+  ExpectFullScreenAndBack();
   Xdotool("key alt+F4");
   EXPECT_EQ(program.ExitCode(), 0);
 }
 
-TEST_F(UnderAWindowManager, TheManagersCloseOnTheQuestionAnswersNo) {
+// Without settings the program asks; each way of saying No gives a window.
+struct Answer {
+  const char* name;
+  void (*give)(const SeenWindow& question);
+};
+
+void PrintTo(const Answer& answer, std::ostream* out) { *out << answer.name; }
+
+class AnsweringTheQuestion : public EndToEnd, public ::testing::WithParamInterface<Answer> {};
+
+TEST_P(AnsweringTheQuestion, WithNoGivesAWindow) {
   TempFolder folder;
   ChildProcess program({QUORVANE_BINARY});
-  SeenWindow dialog;
-  ASSERT_TRUE(Eventually([&] { return Probe().FindNested("Start FullScreen?", &dialog); }))
+  SeenWindow question;
+  ASSERT_TRUE(Eventually([&] { return Probe().FindNested("Start FullScreen?", &question); }))
       << "no question dialog appeared";
-  Xdotool("windowfocus --sync " + std::to_string(dialog.id) + " key alt+F4");
-  EXPECT_TRUE(Eventually([] { return Ready(Geometry{20, 30, 800, 600}); }))
-      << "no window at (20, 30) after the question was closed";
+  GetParam().give(question);
+  EXPECT_TRUE(ShowsAtItsPlace()) << "no window at (20, 30) after the answer";
   EXPECT_TRUE(HoldKeyUntil("Escape", [&] { return program.Ended(); }));
   EXPECT_EQ(program.ExitCode(), 0);
 }
 
-// With no window manager to give it, the question gets the keyboard focus as the
-// window does: a key answers it wherever the pointer is.
-TEST_F(EndToEnd, TheQuestionHasTheKeyboardFocus) {
-  TempFolder folder;
-  ChildProcess program({QUORVANE_BINARY});
-  SeenWindow dialog;
-  ASSERT_TRUE(Eventually([&] { return Probe().FindNested("Start FullScreen?", &dialog); }))
-      << "no question dialog appeared";
-  ASSERT_TRUE(Eventually([&] { return Probe().Focus() == dialog.id; }))
-      << "the question did not get the keyboard focus";
-  Xdotool("key Escape");
-  EXPECT_TRUE(Eventually([] { return Ready(Geometry{20, 30, 800, 600}); }));
-  EXPECT_TRUE(HoldKeyUntil("Escape", [&] { return program.Ended(); }));
-  EXPECT_EQ(program.ExitCode(), 0);
-}
+std::string AnswerName(const ::testing::TestParamInfo<Answer>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(
+    , AnsweringTheQuestion,
+    ::testing::Values(
+        Answer{"EscOnTheQuestion",
+               [](const SeenWindow& question) {
+                 Xdotool("windowfocus --sync " + std::to_string(question.id) + " key Escape");
+               }},
+        // With no window manager to give it, the question takes the keyboard focus
+        // as the window does: a key answers it wherever the pointer is.
+        Answer{"EscWithTheFocusItTakes",
+               [](const SeenWindow& question) {
+                 ASSERT_TRUE(Eventually([&] { return Probe().Focus() == question.id; }))
+                     << "the question did not get the keyboard focus";
+                 Xdotool("key Escape");
+               }},
+        // Closing it answers as Esc does.
+        Answer{"ItsCloseBox", [](const SeenWindow& question) { Probe().Close(question.id); }}),
+    AnswerName);
+
+INSTANTIATE_TEST_SUITE_P(UnderAWindowManager, AnsweringTheQuestion,
+                         ::testing::Values(Answer{"TheManagersClose",
+                                                  [](const SeenWindow& question) {
+                                                    Xdotool("windowfocus --sync " +
+                                                            std::to_string(question.id) +
+                                                            " key alt+F4");
+                                                  }}),
+                         AnswerName);
 
 // SDL draws the box in a process of its own, which goes when the program is killed.
 TEST_F(EndToEnd, AKilledProgramTakesItsQuestionWithIt) {
@@ -212,28 +224,13 @@ TEST_F(EndToEnd, AKilledProgramTakesItsQuestionWithIt) {
       << "the question outlived the program";
 }
 
-// Closing the question (its close box, the window manager's close) answers as Esc
-// does: No, a window.
-TEST_F(EndToEnd, ClosingTheQuestionAnswersNo) {
-  TempFolder folder;
-  ChildProcess program({QUORVANE_BINARY});
-  SeenWindow dialog;
-  ASSERT_TRUE(Eventually([&] { return Probe().FindNested("Start FullScreen?", &dialog); }))
-      << "no question dialog appeared";
-  Probe().Close(dialog.id);
-  EXPECT_TRUE(Eventually([] { return Ready(Geometry{20, 30, 800, 600}); }))
-      << "no window at (20, 30) after the question was closed";
-  EXPECT_TRUE(HoldKeyUntil("Escape", [&] { return program.Ended(); }));
-  EXPECT_EQ(program.ExitCode(), 0);
-}
-
 // A key held while another window takes the focus stays down for the program: its
 // release goes to that window. Held F12 goes on taking screenshots.
 TEST_F(EndToEnd, AKeyHeldWhileTheFocusLeavesStaysDown) {
   TempFolder folder;
-  WriteSettings("width = 800\nheight = 600\nfullscreen = no\n");
+  WriteSettings(kWindowed);
   ChildProcess program({QUORVANE_BINARY});
-  ASSERT_TRUE(Eventually([] { return Ready(Geometry{20, 30, 800, 600}); }));
+  ASSERT_TRUE(ShowsAtItsPlace());
   Xdotool("keydown F12");
   ASSERT_TRUE(Eventually([] { return ScreenshotCount() > 0; })) << "F12 took no screenshot";
   const Window other = Probe().ShowFocusedWindow();
@@ -250,9 +247,9 @@ TEST_F(EndToEnd, AKeyHeldWhileTheFocusLeavesStaysDown) {
 // write fails part of the way. The program goes on, and no name holds a stub.
 TEST_F(EndToEnd, UnderAFileSizeLimitScreenshotsFailWithoutStubsAndTheProgramGoesOn) {
   TempFolder folder;
-  WriteSettings("width = 800\nheight = 600\nfullscreen = no\n");
+  WriteSettings(kWindowed);
   ChildProcess program({"prlimit", "--fsize=1048576", QUORVANE_BINARY});
-  ASSERT_TRUE(Eventually([] { return Ready(Geometry{20, 30, 800, 600}); }));
+  ASSERT_TRUE(ShowsAtItsPlace());
   // F4 switches only in a pass that has drawn, and saved, a frame with F12 held.
   Xdotool("keydown F12");
   EXPECT_TRUE(HoldKeyUntil("F4", [] { return Ready(ScreenGeometry()); }))

@@ -83,22 +83,7 @@ class X11Probe {
     XSync(display_, False);
   }
 
-  // True while a window manager runs: it names its own window on the root window.
-  bool WindowManagerRuns() const {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char* data = nullptr;
-    const bool named =
-        display_ != nullptr &&
-        XGetWindowProperty(display_, DefaultRootWindow(display_),
-                           XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
-                           XA_WINDOW, &type, &format, &count, &remaining, &data) == Success &&
-        count == 1;
-    if (data != nullptr) XFree(data);
-    return named;
-  }
+  bool WindowManagerRuns() const { return connection_.WindowManagerRuns(); }
 
   // Asks a window to close as a window manager's close does: WM_DELETE_WINDOW.
   void Close(Window window) const {
