@@ -2,9 +2,8 @@
 // as the core asks.
 #include "platform/sdl/native_window.h"
 
-#include <new>
-
 #include <cstdio>
+#include <new>
 
 #include "platform/core/backend.h"
 #include "platform/core/window_style.h"
@@ -44,7 +43,7 @@ NativeWindow* CreateNativeWindow(const char* title, bool placed, int x, int y, i
   // would stay black for ever.
   if (sdl::VideoIsX11() && SDL_GetWindowPixelFormat(sdlWindow) == SDL_PIXELFORMAT_UNKNOWN &&
       !sdl::ShowsThroughDeepSurface(window)) {
-    std::fputs("SDL video: no picture can be shown in the format of this X screen\n", stderr);
+    std::fputs("X11: no picture can be shown in the pixel format of this screen\n", stderr);
     DestroyNativeWindow(window);
     return nullptr;
   }
