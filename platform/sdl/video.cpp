@@ -17,11 +17,7 @@ namespace {
 
 // The drivers whose windows a person sees. Left to itself SDL falls back to its
 // offscreen driver, where the program would run invisibly for ever.
-#if defined(__EMSCRIPTEN__)
-const char kShowingDrivers[] = "emscripten";
-#else
 const char kShowingDrivers[] = "x11,wayland";
-#endif
 
 // The dummy driver shows nothing either; tests ask for it by name.
 const char kAskedOnlyByName[] = "dummy";
