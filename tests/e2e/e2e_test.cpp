@@ -297,4 +297,22 @@ INSTANTIATE_TEST_SUITE_P(
         Undisplayable{"AskingWithoutADisplay", "", nullptr, "Window Creation Error."}),
     [](const ::testing::TestParamInfo<Undisplayable>& info) { return info.param.name; });
 
+// The X server goes away while the question is up. The program, on a server of its
+// own, cannot make its window there either: it says so and ends with exit code 1.
+TEST(WithADisplayThatGoes, TheWindowCannotBeCreatedAndTheProgramEndsWithOne) {
+  TempFolder folder;
+  // The server is the one Xvfb that serves this display number. The program may
+  // take 15 s at the most.
+  const std::string endServerOnceAsked =
+      "timeout 15 \"$0\" & program=$!; "
+      "for _ in $(seq 200); do "
+      "  xwininfo -name 'Start FullScreen?' >/dev/null 2>&1 && break; sleep 0.05; "
+      "done; "
+      "kill $(pgrep -f \"^Xvfb $DISPLAY \"); wait $program";
+  ChildProcess program({QUORVANE_WITH_XVFB, "sh", "-c", endServerOnceAsked, QUORVANE_BINARY});
+  EXPECT_EQ(program.ExitCode(), 1);
+  const std::string errors = program.ErrorOutput();
+  EXPECT_NE(errors.find("Window Creation Error."), std::string::npos) << errors;
+}
+
 }  // namespace
