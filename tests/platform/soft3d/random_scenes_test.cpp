@@ -5,7 +5,7 @@
 // be made faster, but never so that a picture comes out otherwise.
 //
 // After a deliberate change of what the device draws, record the table anew with
-//   QUORVANE_RECORD_RANDOM_SCENES=1 soft3d_tests --gtest_filter='RandomScenes*'
+//   QUORVANE_RECORD_RANDOM_SCENES=1 soft3d_tests --gtest_filter='*RandomScenes*'
 // and say in the commit why the pictures changed.
 #include <gtest/gtest.h>
 
@@ -131,7 +131,7 @@ std::map<std::string, uint64_t> ReadHashes() {
   return hashes;
 }
 
-class RandomScenes : public DeviceTest {
+class RandomScenes : public DeviceTest, public ::testing::WithParamInterface<Case> {
  protected:
   void CreateCaseDevice(const Case& c) {
     const screen::Format desktop =
@@ -252,38 +252,42 @@ class RandomScenes : public DeviceTest {
   }
 };
 
-TEST_F(RandomScenes, PicturesHashAsRecorded) {
+TEST_P(RandomScenes, PicturesHashAsRecorded) {
+  const Case& c = GetParam();
   const bool record = std::getenv("QUORVANE_RECORD_RANDOM_SCENES") != nullptr;
-  const std::map<std::string, uint64_t> recorded = ReadHashes();
-  std::ostringstream table;
-  for (const Case& c : kCases) {
-    CreateCaseDevice(c);
-    ASSERT_NE(device_, nullptr) << c.name;
-    DrawFrames(c);
-    const std::vector<fake_screen::ShownPicture>& shown = fake_screen::Shown();
-    for (size_t i = 0; i < shown.size(); ++i) {
-      const std::string key = std::string(c.name) + "/" + std::to_string(i);
-      const uint64_t hash = HashOf(shown[i]);
+  std::map<std::string, uint64_t> hashes = ReadHashes();
+  CreateCaseDevice(c);
+  ASSERT_NE(device_, nullptr);
+  DrawFrames(c);
+  const std::vector<fake_screen::ShownPicture>& shown = fake_screen::Shown();
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const std::string key = std::string(c.name) + "/" + std::to_string(i);
+    const uint64_t hash = HashOf(shown[i]);
+    if (record) {
+      hashes[key] = hash;
+      continue;
+    }
+    const auto found = hashes.find(key);
+    ASSERT_NE(found, hashes.end()) << key << " is not in " << HashFile();
+    // The first picture that differs says where to look; the rest follow from it.
+    ASSERT_EQ(hash, found->second) << key << " differs from the recorded picture";
+  }
+  EXPECT_EQ(hashes.count(std::string(c.name) + "/" + std::to_string(shown.size())), 0u)
+      << "fewer pictures than recorded";
+  if (record) {
+    std::ofstream out(HashFile());
+    for (const auto& [key, hash] : hashes) {
       char hex[17];
       std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-      table << key << ' ' << hex << '\n';
-      if (record) continue;
-      const auto found = recorded.find(key);
-      ASSERT_NE(found, recorded.end()) << key << " is not in " << HashFile();
-      // The first picture that differs says where to look; the rest follow from it.
-      ASSERT_EQ(hash, found->second) << key << " differs from the recorded picture";
+      out << key << ' ' << hex << '\n';
     }
-    if (!record) {
-      EXPECT_EQ(recorded.count(std::string(c.name) + "/" + std::to_string(shown.size())), 0u)
-          << c.name << " presented fewer pictures than recorded";
-    }
-    device_->Release();
-    device_ = nullptr;
-  }
-  if (record) {
-    std::ofstream(HashFile()) << table.str();
-    GTEST_SKIP() << "recorded " << HashFile();
+    GTEST_SKIP() << "recorded in " << HashFile();
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryMode, RandomScenes, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
