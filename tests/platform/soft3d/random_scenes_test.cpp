@@ -90,7 +90,8 @@ struct Case {
   uint64_t seed;
 };
 
-// Windows of odd sizes whose rows end inside a tile, and the program's own sizes.
+// Windows of odd sizes whose rows end inside a tile, and the program's own sizes;
+// sample counts that are no power of two too.
 const Case kCases[] = {
     {"window_x8r8g8b8_0", true, D3DFMT_X8R8G8B8, 150, 90, 0, D3DFMT_D24X8, 1},
     {"window_x8r8g8b8_2", true, D3DFMT_X8R8G8B8, 150, 90, 2, D3DFMT_D24X8, 2},
@@ -104,6 +105,10 @@ const Case kCases[] = {
     {"window_r5g6b5_8", true, D3DFMT_R5G6B5, 150, 90, 8, D3DFMT_D16, 10},
     {"window_r5g6b5_16", true, D3DFMT_R5G6B5, 150, 90, 16, D3DFMT_D16, 11},
     {"window_x1r5g5b5_4", true, D3DFMT_X1R5G5B5, 100, 64, 4, D3DFMT_D16, 12},
+    {"window_x8r8g8b8_3", true, D3DFMT_X8R8G8B8, 90, 70, 3, D3DFMT_D24X8, 27},
+    {"window_x8r8g8b8_6", true, D3DFMT_X8R8G8B8, 90, 70, 6, D3DFMT_D16, 28},
+    {"window_r5g6b5_7", true, D3DFMT_R5G6B5, 90, 70, 7, D3DFMT_D16, 29},
+    {"window_x8r8g8b8_13", true, D3DFMT_X8R8G8B8, 90, 70, 13, D3DFMT_D24X8, 30},
     {"window_no_depth_4", true, D3DFMT_X8R8G8B8, 130, 70, 4, D3DFMT_UNKNOWN, 13},
     {"window_x8r8g8b8_800_0", true, D3DFMT_X8R8G8B8, 800, 600, 0, D3DFMT_D24X8, 14},
     {"window_x8r8g8b8_800_4", true, D3DFMT_X8R8G8B8, 800, 600, 4, D3DFMT_D24X8, 15},
