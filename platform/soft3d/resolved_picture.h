@@ -2,7 +2,9 @@
 // samples averaged into 0x00RRGGBB, rows of the buffer's width. It is also the
 // front buffer. Between one Present and the next it remembers which of its pixels
 // hold the cleared colour, so that only pixels drawn since, or cleared since, are
-// looked at; and each Present tells where it changed.
+// looked at; and each Present tells where it changed. Pixels are resolved four at
+// a time, and a pixel all of whose samples are written sums them without asking
+// which hold the clear.
 #pragma once
 
 #include <cstdint>

@@ -45,24 +45,6 @@ Word Shade(const Values<Word>& v) {
   return Format::Pack(v.r >> 16, v.g >> 16, v.b >> 16, v.a >> 16);
 }
 
-// One pixel, or the pixels of a set of lanes, read as raw values and written back.
-template <class Pixel>
-uint32_t Get(const Pixel* pixel, uint32_t) {
-  return RawOf(*pixel);
-}
-template <class Pixel>
-Lanes Get(const Pixel* pixels, Lanes) {
-  return LoadLanes(pixels);
-}
-template <class Pixel>
-void Put(Pixel* pixel, uint32_t raw) {
-  *pixel = FromRaw<Pixel>(raw);
-}
-template <class Pixel>
-void Put(Pixel* pixels, Lanes raw) {
-  StoreLanes(pixels, raw);
-}
-
 template <class Word>
 Word* PixelAt(uint8_t* plane, uint32_t pitch, uint32_t x, uint32_t y) {
   return reinterpret_cast<Word*>(plane + size_t(y) * pitch) + x;
@@ -125,13 +107,13 @@ void WriteWithoutDepth(const SpanTarget& target, const Span& span) {
   auto* const colour =
       PixelAt<typename Format::Pixel>(target.colour, target.colourPitch, span.x, span.y);
   ForEachPixel<Format>(span,
-                       [=](uint32_t i, const auto& values) { Put(colour + i, Shade<Format>(values)); });
+                       [=](uint32_t i, const auto& values) { StoreRaw(colour + i, Shade<Format>(values)); });
 }
 
 template <class Format>
 void WritePlotsWithoutDepth(const SpanTarget& target, const Plot* plots, uint32_t count) {
   for (const Plot* plot = plots; plot != plots + count; ++plot) {
-    Put(PixelAt<typename Format::Pixel>(target.colour, target.colourPitch, plot->x, plot->y),
+    StoreRaw(PixelAt<typename Format::Pixel>(target.colour, target.colourPitch, plot->x, plot->y),
         Shade<Format>(ValuesOf(plot->values)));
   }
 }
@@ -146,9 +128,9 @@ void WriteWithDepth(const SpanTarget& target, const Span& span) {
   ForEachPixel<Format>(span, [=](uint32_t i, const auto& values) {
     using Word = decltype(values.z);
     const auto outcome =
-        Test<Format>(rule, values, Get(colour + i, Word{}), Get(depth + i, Word{}));
-    Put(colour + i, outcome.colour);
-    Put(depth + i, outcome.depth);
+        Test<Format>(rule, values, LoadRaw(colour + i, Word{}), LoadRaw(depth + i, Word{}));
+    StoreRaw(colour + i, outcome.colour);
+    StoreRaw(depth + i, outcome.depth);
   });
 }
 
@@ -171,8 +153,8 @@ void WriteWithDepthOverCleared(const SpanTarget& target, const Span& span) {
   if (passesAll) {
     const uint32_t writes = rule.Writes(), kept = clearedDepth & ~writes;
     ForEachPixel<Format>(span, [=](uint32_t i, const auto& values) {
-      Put(colour + i, Shade<Format>(values));
-      Put(depth + i, (rule.Incoming(values.z) & writes) | kept);
+      StoreRaw(colour + i, Shade<Format>(values));
+      StoreRaw(depth + i, (rule.Incoming(values.z) & writes) | kept);
     });
     return;
   }
@@ -180,8 +162,8 @@ void WriteWithDepthOverCleared(const SpanTarget& target, const Span& span) {
     using Word = decltype(values.z);
     const auto outcome =
         Test<Format>(rule, values, Word{} + clearedColour, Word{} + clearedDepth);
-    Put(colour + i, outcome.colour);
-    Put(depth + i, outcome.depth);
+    StoreRaw(colour + i, outcome.colour);
+    StoreRaw(depth + i, outcome.depth);
   });
 }
 
@@ -193,16 +175,16 @@ void WritePlotsWithDepth(const SpanTarget& target, const Plot* plots, uint32_t c
         PixelAt<typename Format::Pixel>(target.colour, target.colourPitch, plot->x, plot->y);
     // Its depth passed over the cleared one when it was noted.
     if (plot->depthNoted) {
-      Put(colour, Shade<Format>(ValuesOf(plot->values)));
+      StoreRaw(colour, Shade<Format>(ValuesOf(plot->values)));
       continue;
     }
     auto* const depth = PixelAt<DepthWord>(target.depth, target.depthPitch, plot->x, plot->y);
     const auto outcome =
         Test<Format>(rule, ValuesOf(plot->values),
-                     plot->overCleared ? target.clearedColour : Get(colour, uint32_t{}),
-                     plot->overCleared ? target.clearedDepth : Get(depth, uint32_t{}));
-    Put(colour, outcome.colour);
-    Put(depth, outcome.depth);
+                     plot->overCleared ? target.clearedColour : LoadRaw(colour, uint32_t{}),
+                     plot->overCleared ? target.clearedDepth : LoadRaw(depth, uint32_t{}));
+    StoreRaw(colour, outcome.colour);
+    StoreRaw(depth, outcome.depth);
   }
 }
 
