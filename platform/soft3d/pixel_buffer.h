@@ -13,8 +13,31 @@
 // memory need not hold: nothing reads a depth buffer's pixels but later depth
 // tests, and flat drawing leaves whole rows at one depth, so storing it can wait
 // until a pixel of the row takes another.
+//
+// The words the rasterizer and the resolve use for this:
+// - tile bits: the bits of a tile, one a pixel of one sample plane; set, the pixel
+//   is written and holds its own value; clear, it holds the noted clear's.
+// - over cleared: said of pixels whose tile bits are all clear in every buffer a
+//   draw reaches, so that a writer may take them to hold the clear's colour and
+//   depth and read nothing.
+// - claim: what the rasterizer does before a writer writes a run or a pixel: it
+//   asks whether the pixels are over cleared, takes or readies them, and tells the
+//   writer what it may leave out.
+// - take: set the tile bits of pixels a writer will write all of, without filling
+//   them first (Take); or, for a run that takes one value the row already notes,
+//   set them with no write at all (TakeAs).
+// - ready: fill in the memory of cleared pixels with the clear's value (and store a
+//   row's noted value), so that a writer or a lock may read them.
+// - noted depth: a depth buffer row's one value for all its written pixels, kept in
+//   its RowNote rather than in their memory.
+// - drawn, known clear and looked (the resolve): a pixel is drawn when any of its
+//   samples is written, known clear when the picture already shows the clear colour
+//   there from the last resolve, and looked at unless it is known clear and not drawn.
+// - full (the resolve): every sample of the pixel is written, so none takes the
+//   clear's value.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -79,7 +102,9 @@ class PixelBuffer {
         : first(left / kTileWidth),
           last((right - 1) / kTileWidth),
           head(kAllWritten << (left % kTileWidth)),
-          tail(kAllWritten >> (kTileWidth - 1 - (right - 1) % kTileWidth)) {}
+          tail(kAllWritten >> (kTileWidth - 1 - (right - 1) % kTileWidth)) {
+      assert(left < right);
+    }
     uint32_t first, last;
     TileMask head, tail;
   };

@@ -7,6 +7,8 @@
 // pixel, each sample plane is drawn with its own sample position.
 #pragma once
 
+#include <cassert>
+
 #include "platform/d3d8.h"
 #include "platform/soft3d/multisample.h"
 #include "platform/soft3d/pixel_buffer.h"
@@ -119,6 +121,7 @@ class Rasterizer {
     // Adds pixel (x, y); values(plot.values) gives it its values.
     template <class Values>
     void Add(int64_t x, int64_t y, Values&& values) {
+      assert(rasterizer_.OnTarget(x, y));
       soft3d::Plot& plot = plots_[count_++];
       plot.x = uint32_t(x);
       plot.y = uint32_t(y);
@@ -180,6 +183,7 @@ Rasterizer::Claimed Rasterizer::Claim(uint32_t y, const Pixels& pixels, const ui
 }
 
 inline void Rasterizer::Write(const Span& span) {
+  assert(span.count > 0 && span.x + span.count <= colour_.Width() && span.y < colour_.Height());
   // A span of one depth may leave it to the depth buffer's note.
   const uint32_t* depth = span.steps->Step(0) == 0 ? &span.first[0] : nullptr;
   switch (Claim(span.y, PixelBuffer::Run(span.x, span.x + span.count), depth)) {

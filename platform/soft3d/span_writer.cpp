@@ -1,5 +1,6 @@
 #include "platform/soft3d/span_writer.h"
 
+#include <cassert>
 #include <cstddef>
 
 #include "platform/soft3d/formats.h"
@@ -219,6 +220,7 @@ SpanWriters ChooseSpanWriters(D3DFORMAT colourFormat, D3DFORMAT depthFormat) {
       writers = WritersWithDepth<Format, uint32_t>();
     }
   });
+  assert(writers.overStored && writers.overCleared && writers.colourOverCleared && writers.plots);
   return writers;
 }
 

@@ -116,7 +116,8 @@ inline bool PassesOverClearedDepth(const SpanTarget& target, uint32_t z, uint32_
   return rule.Passes(incoming, target.clearedDepth);
 }
 
-// The writers for a colour format and a depth format (D3DFMT_UNKNOWN: no depth).
+// The writers for a colour format, which must be one, and a depth format
+// (D3DFMT_UNKNOWN: no depth).
 SpanWriters ChooseSpanWriters(D3DFORMAT colourFormat, D3DFORMAT depthFormat);
 
 }  // namespace soft3d
