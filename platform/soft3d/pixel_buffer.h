@@ -35,6 +35,10 @@
 //   there from the last resolve, and looked at unless it is known clear and not drawn.
 // - full (the resolve): every sample of the pixel is written, so none takes the
 //   clear's value.
+// - changed tiles: the tiles of a row (over all sample planes) whose memory has
+//   taken another value since the last resolve: by a writer that stored another
+//   colour, a ready, a fill or a lock. A tile neither changed nor written otherwise
+//   than at the last resolve resolves as it did then, and is passed over.
 #pragma once
 
 #include <cassert>
@@ -232,8 +236,22 @@ class PixelBuffer {
   TileMask Written(uint32_t sample, uint32_t y, uint32_t tile) const {
     return clearNoted_ ? written_[TileIndex(sample, y) + tile] : kAllWritten;
   }
-  // Makes the memory of every pixel hold its value.
+  // Makes the memory of every pixel hold its value. A lock follows, which may write
+  // anything: every tile counts as changed.
   void ReadyAll();
+
+  // The changed tiles (see above): the rasterizer notes those its writers changed.
+  void NoteChanged(uint32_t y, const Run& run) {
+    uint8_t* row = changedTiles_.get() + size_t(y) * tilesPerRow_;
+    for (uint32_t tile = run.first; tile <= run.last; ++tile) row[tile] = 1;
+  }
+  void NoteChanged(uint32_t y, uint32_t x) {
+    changedTiles_[size_t(y) * tilesPerRow_ + x / kTileWidth] = 1;
+  }
+  bool Changed(uint32_t y, uint32_t tile) const {
+    return changedTiles_[size_t(y) * tilesPerRow_ + tile] != 0;
+  }
+  void ForgetChanges();
   // The raw value of the noted clear.
   uint32_t ClearValue() const { return clearValue_; }
 
@@ -253,6 +271,7 @@ class PixelBuffer {
   uint32_t tilesPerRow_ = 0;
   std::unique_ptr<TileMask[]> written_;  // one a tile
   std::unique_ptr<RowNote[]> rowNotes_;  // one a row of each sample
+  std::unique_ptr<uint8_t[]> changedTiles_;  // one a tile of a row, for all samples
   bool clearNoted_ = false;
   uint32_t clearValue_ = 0;
 };

@@ -186,17 +186,12 @@ inline void Rasterizer::Write(const Span& span) {
   assert(span.count > 0 && span.x + span.count <= colour_.Width() && span.y < colour_.Height());
   // A span of one depth may leave it to the depth buffer's note.
   const uint32_t* depth = span.steps->Step(0) == 0 ? &span.first[0] : nullptr;
-  switch (Claim(span.y, PixelBuffer::Run(span.x, span.x + span.count), depth)) {
-    case Claimed::Stored:
-      writers_.overStored(target_, span);
-      return;
-    case Claimed::OverCleared:
-      writers_.overCleared(target_, span);
-      return;
-    case Claimed::DepthNoted:
-      writers_.colourOverCleared(target_, span);
-      return;
-  }
+  const PixelBuffer::Run run(span.x, span.x + span.count);
+  const Claimed claimed = Claim(span.y, run, depth);
+  const SpanWriter writer = claimed == Claimed::Stored        ? writers_.overStored
+                            : claimed == Claimed::OverCleared ? writers_.overCleared
+                                                              : writers_.colourOverCleared;
+  if (writer(target_, span)) colour_.NoteChanged(span.y, run);
 }
 
 }  // namespace soft3d

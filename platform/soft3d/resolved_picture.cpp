@@ -133,21 +133,24 @@ bool ResolveTile(const TileSamples tile, const ResolveRule rule, TileMask looked
 
 }  // namespace
 
-HRESULT ResolvedPicture::Allocate(uint32_t width, uint32_t height) {
+HRESULT ResolvedPicture::Allocate(uint32_t width, uint32_t height, uint32_t samples) {
   const uint32_t tilesPerRow = (width + kTileWidth - 1) / kTileWidth;
   pixels_.reset(new (std::nothrow) uint32_t[size_t(width) * height]());
   clearPixels_.reset(new (std::nothrow) TileMask[size_t(tilesPerRow) * height]());
-  if (!pixels_ || !clearPixels_) return E_OUTOFMEMORY;
+  resolvedWritten_.reset(new (std::nothrow) TileMask[size_t(tilesPerRow) * height * samples]());
+  if (!pixels_ || !clearPixels_ || !resolvedWritten_) return E_OUTOFMEMORY;
   width_ = width;
   height_ = height;
   tilesPerRow_ = tilesPerRow;
   return D3D_OK;
 }
 
-void ResolvedPicture::Resolve(const PixelBuffer& buffer) {
+void ResolvedPicture::Resolve(PixelBuffer& buffer) {
   changeCount_ = 0;
   VisitColourFormat(buffer.Format(),
                     [&](auto format) { ResolveFormat<decltype(format)>(buffer); });
+  resolved_ = &buffer;
+  buffer.ForgetChanges();
 }
 
 template <class Format>
@@ -155,23 +158,30 @@ void ResolvedPicture::ResolveFormat(const PixelBuffer& buffer) {
   const uint32_t clearColour = XrgbOf<Format>(buffer.ClearValue());
   const ResolveRule rule(buffer, clearColour);
   const bool sameClear = clearColour == clearColour_;
+  // What the last resolve saw of this buffer still holds where nothing changed.
+  const bool sameBuffer = sameClear && resolved_ == &buffer;
   TileSamples tile;
   tile.samples = buffer.Samples();
   for (uint32_t y = 0; y < height_; ++y) {
     uint32_t* out = pixels_.get() + size_t(y) * width_;
     TileMask* clearPixels = clearPixels_.get() + size_t(y) * tilesPerRow_;
+    TileMask* resolvedWritten = resolvedWritten_.get() + size_t(y) * tilesPerRow_ * tile.samples;
     uint32_t first = width_, last = 0;
-    for (uint32_t t = 0; t < tilesPerRow_; ++t) {
-      const uint32_t left = t * kTileWidth, count = std::min(width_ - left, kTileWidth);
-      const TileMask inTile = count == kTileWidth ? PixelBuffer::kAllWritten
-                                                  : (TileMask(1) << count) - 1;
+    for (uint32_t t = 0; t < tilesPerRow_; ++t, resolvedWritten += tile.samples) {
+      bool same = sameBuffer && !buffer.Changed(y, t);
       tile.drawn = 0;
       tile.full = PixelBuffer::kAllWritten;
       for (uint32_t s = 0; s < tile.samples; ++s) {
         tile.written[s] = buffer.Written(s, y, t);
+        same = same && tile.written[s] == resolvedWritten[s];
+        resolvedWritten[s] = tile.written[s];
         tile.drawn |= tile.written[s];
         tile.full &= tile.written[s];
       }
+      if (same) continue;
+      const uint32_t left = t * kTileWidth, count = std::min(width_ - left, kTileWidth);
+      const TileMask inTile = count == kTileWidth ? PixelBuffer::kAllWritten
+                                                  : (TileMask(1) << count) - 1;
       tile.drawn &= inTile;
       // Pixels that showed the cleared colour and are not drawn still show it.
       const TileMask known = sameClear ? clearPixels[t] : 0;

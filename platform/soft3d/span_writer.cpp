@@ -103,43 +103,72 @@ void ForEachPixel(const Span& span, Work work) {
   }
 }
 
+// Whether any colour written differs from the one its pixel held, gathered over
+// single pixels and lanes.
+class Differs {
+ public:
+  // Writes `raw` over the colour at `pixel` (or the pixels of a set of lanes).
+  template <class Pixel, class Word>
+  void Store(Pixel* pixel, Word raw) {
+    Add(LoadRaw(pixel, Word{}) ^ raw);
+    StoreRaw(pixel, raw);
+  }
+  void Add(uint32_t bits) { word_ |= bits; }
+  void Add(Lanes bits) { lanes_ |= bits; }
+  bool Any() const { return (word_ | lanes_[0] | lanes_[1] | lanes_[2] | lanes_[3]) != 0; }
+
+ private:
+  uint32_t word_ = 0;
+  Lanes lanes_{};
+};
+
 template <class Format>
-void WriteWithoutDepth(const SpanTarget& target, const Span& span) {
+bool WriteWithoutDepth(const SpanTarget& target, const Span& span) {
   auto* const colour =
       PixelAt<typename Format::Pixel>(target.colour, target.colourPitch, span.x, span.y);
-  ForEachPixel<Format>(span,
-                       [=](uint32_t i, const auto& values) { StoreRaw(colour + i, Shade<Format>(values)); });
+  Differs differs;
+  ForEachPixel<Format>(span, [&](uint32_t i, const auto& values) {
+    differs.Store(colour + i, Shade<Format>(values));
+  });
+  return differs.Any();
 }
 
 template <class Format>
-void WritePlotsWithoutDepth(const SpanTarget& target, const Plot* plots, uint32_t count) {
+bool WritePlotsWithoutDepth(const SpanTarget& target, const Plot* plots, uint32_t count) {
+  Differs differs;
   for (const Plot* plot = plots; plot != plots + count; ++plot) {
-    StoreRaw(PixelAt<typename Format::Pixel>(target.colour, target.colourPitch, plot->x, plot->y),
+    differs.Store(
+        PixelAt<typename Format::Pixel>(target.colour, target.colourPitch, plot->x, plot->y),
         Shade<Format>(ValuesOf(plot->values)));
   }
+  return differs.Any();
 }
 
 // Depth words are 16 bits for formats of up to 16 bits, else 32.
 template <class Format, class DepthWord>
-void WriteWithDepth(const SpanTarget& target, const Span& span) {
+bool WriteWithDepth(const SpanTarget& target, const Span& span) {
   auto* __restrict const colour =
       PixelAt<typename Format::Pixel>(target.colour, target.colourPitch, span.x, span.y);
   auto* __restrict const depth = PixelAt<DepthWord>(target.depth, target.depthPitch, span.x, span.y);
   const DepthRule rule(target);
-  ForEachPixel<Format>(span, [=](uint32_t i, const auto& values) {
+  Differs differs;
+  ForEachPixel<Format>(span, [&](uint32_t i, const auto& values) {
     using Word = decltype(values.z);
-    const auto outcome =
-        Test<Format>(rule, values, LoadRaw(colour + i, Word{}), LoadRaw(depth + i, Word{}));
+    const Word stored = LoadRaw(colour + i, Word{});
+    const auto outcome = Test<Format>(rule, values, stored, LoadRaw(depth + i, Word{}));
+    differs.Add(stored ^ outcome.colour);
     StoreRaw(colour + i, outcome.colour);
     StoreRaw(depth + i, outcome.depth);
   });
+  return differs.Any();
 }
 
-// The same over pixels that hold the cleared colour and depth: nothing is read, and
-// where the test passes at both ends of the span it passes all along it, since the
-// depth runs from one end's to the other's, so it need not be made at all.
+// The same over pixels that hold the cleared colour and depth: only the colour
+// memory is read, to tell whether it changes, and where the test passes at both
+// ends of the span it passes all along it, since the depth runs from one end's to
+// the other's, so it need not be made at all.
 template <class Format, class DepthWord>
-void WriteWithDepthOverCleared(const SpanTarget& target, const Span& span) {
+bool WriteWithDepthOverCleared(const SpanTarget& target, const Span& span) {
   auto* __restrict const colour =
       PixelAt<typename Format::Pixel>(target.colour, target.colourPitch, span.x, span.y);
   auto* __restrict const depth = PixelAt<DepthWord>(target.depth, target.depthPitch, span.x, span.y);
@@ -151,32 +180,35 @@ void WriteWithDepthOverCleared(const SpanTarget& target, const Span& span) {
       target.depthPasses != kNotEqual &&
       rule.Passes(rule.Incoming(span.first[0]), clearedDepth) &&
       rule.Passes(rule.Incoming(ValuesAt(span, span.count - 1).z), clearedDepth);
+  Differs differs;
   if (passesAll) {
     const uint32_t writes = rule.Writes(), kept = clearedDepth & ~writes;
-    ForEachPixel<Format>(span, [=](uint32_t i, const auto& values) {
-      StoreRaw(colour + i, Shade<Format>(values));
+    ForEachPixel<Format>(span, [&](uint32_t i, const auto& values) {
+      differs.Store(colour + i, Shade<Format>(values));
       StoreRaw(depth + i, (rule.Incoming(values.z) & writes) | kept);
     });
-    return;
+    return differs.Any();
   }
-  ForEachPixel<Format>(span, [=](uint32_t i, const auto& values) {
+  ForEachPixel<Format>(span, [&](uint32_t i, const auto& values) {
     using Word = decltype(values.z);
     const auto outcome =
         Test<Format>(rule, values, Word{} + clearedColour, Word{} + clearedDepth);
-    StoreRaw(colour + i, outcome.colour);
+    differs.Store(colour + i, outcome.colour);
     StoreRaw(depth + i, outcome.depth);
   });
+  return differs.Any();
 }
 
 template <class Format, class DepthWord>
-void WritePlotsWithDepth(const SpanTarget& target, const Plot* plots, uint32_t count) {
+bool WritePlotsWithDepth(const SpanTarget& target, const Plot* plots, uint32_t count) {
   const DepthRule rule(target);
+  Differs differs;
   for (const Plot* plot = plots; plot != plots + count; ++plot) {
     auto* const colour =
         PixelAt<typename Format::Pixel>(target.colour, target.colourPitch, plot->x, plot->y);
     // Its depth passed over the cleared one when it was noted.
     if (plot->depthNoted) {
-      StoreRaw(colour, Shade<Format>(ValuesOf(plot->values)));
+      differs.Store(colour, Shade<Format>(ValuesOf(plot->values)));
       continue;
     }
     auto* const depth = PixelAt<DepthWord>(target.depth, target.depthPitch, plot->x, plot->y);
@@ -184,9 +216,10 @@ void WritePlotsWithDepth(const SpanTarget& target, const Plot* plots, uint32_t c
         Test<Format>(rule, ValuesOf(plot->values),
                      plot->overCleared ? target.clearedColour : LoadRaw(colour, uint32_t{}),
                      plot->overCleared ? target.clearedDepth : LoadRaw(depth, uint32_t{}));
-    StoreRaw(colour, outcome.colour);
+    differs.Store(colour, outcome.colour);
     StoreRaw(depth, outcome.depth);
   }
+  return differs.Any();
 }
 
 template <class Format, class DepthWord>
@@ -211,7 +244,7 @@ SpanWriters ChooseSpanWriters(D3DFORMAT colourFormat, D3DFORMAT depthFormat) {
   VisitColourFormat(colourFormat, [&](auto format) {
     using Format = decltype(format);
     if (depthFormat == D3DFMT_UNKNOWN) {
-      // Without depth nothing is read, cleared or not.
+      // Without depth the pixels are written alike, cleared or not.
       writers = {WriteWithoutDepth<Format>, WriteWithoutDepth<Format>, WriteWithoutDepth<Format>,
                  WritePlotsWithoutDepth<Format>};
     } else if (depthBytes == 2) {

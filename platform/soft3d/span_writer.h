@@ -65,14 +65,17 @@ struct Plot {
   bool depthNoted;
 };
 
-using SpanWriter = void (*)(const SpanTarget& target, const Span& span);
-using PlotWriter = void (*)(const SpanTarget& target, const Plot* plots, uint32_t count);
+// Each writer says whether any colour it wrote differs from the one the pixel's
+// memory held, so that presenting can pass over what stayed the same.
+using SpanWriter = bool (*)(const SpanTarget& target, const Span& span);
+using PlotWriter = bool (*)(const SpanTarget& target, const Plot* plots, uint32_t count);
 
 struct SpanWriters {
   // Tests against and keeps what the buffers hold.
   SpanWriter overStored;
-  // Takes every pixel of the span to hold the cleared colour and depth, reads
-  // nothing and writes every pixel: the same pixels as overStored over cleared ones.
+  // Takes every pixel of the span to hold the cleared colour and depth, reads only
+  // the colour memory it replaces and writes every pixel: the same pixels as
+  // overStored over cleared ones.
   SpanWriter overCleared;
   // The colour alone, for a span over cleared pixels that passes the depth test at
   // every pixel, whose depth the depth buffer keeps by other means.

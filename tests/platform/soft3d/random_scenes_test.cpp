@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -89,6 +90,8 @@ struct Case {
   D3DFORMAT depth;
   uint64_t seed;
 };
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 // Windows of odd sizes whose rows end inside a tile, and the program's own sizes;
 // sample counts that are no power of two too.
