@@ -1,7 +1,7 @@
 // The span writers' shortcuts leave the pixels the plain way leaves: over pixels
 // that hold the clear, the writer that reads nothing writes what the reading one
 // writes; a span written at once, four pixels at a time, leaves what its pixels
-// written one by one leave.
+// written one by one leave; and every writer says whether it changed a colour.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -69,6 +69,7 @@ class Row {
   }
 
   const SpanTarget& Target() const { return target_; }
+  const std::vector<uint8_t>& Colours() const { return colour_; }
   // The bytes of pixels [from, to).
   std::vector<uint8_t> Pixels(uint32_t from, uint32_t to) const {
     std::vector<uint8_t> bytes(colour_.begin() + from * colourBytes_,
@@ -164,6 +165,49 @@ TEST(SpanWriterTest, ASpanLeavesWhatItsPixelsWrittenOneByOneLeave) {
       writers.plots(oneByOne.Target(), plots.data(), count);
       EXPECT_EQ(whole.Pixels(0, kRowPixels), oneByOne.Pixels(0, kRowPixels))
           << Describe(layout, passes, write, count) << (overCleared ? ", over cleared" : "");
+    }
+  });
+}
+
+// Presenting passes over pixels whose colour no writer changed: a writer says so
+// exactly when the colour bytes differ, over values of their own and over its own
+// output again.
+TEST(SpanWriterTest, EveryWriterSaysWhetherItChangedAColour) {
+  ForEveryCase([](const Layout& layout, uint32_t passes, bool write, uint32_t count) {
+    const SpanWriters writers = soft3d::ChooseSpanWriters(layout.colour, layout.depth);
+    const struct {
+      const char* name;
+      soft3d::SpanWriter writer;
+    } spanWriters[] = {{"over stored", writers.overStored},
+                       {"over cleared", writers.overCleared},
+                       {"colour over cleared", writers.colourOverCleared}};
+    for (const auto& w : spanWriters) {
+      std::mt19937 random(count);
+      Row row(layout, passes, write);
+      row.HoldNoise(random);
+      const TestSpan test = CrossingSpan(count, row.Target());
+      for (const char* pass : {"first", "again"}) {
+        const std::vector<uint8_t> before = row.Colours();
+        const bool changed = w.writer(row.Target(), test.span);
+        EXPECT_EQ(changed, row.Colours() != before)
+            << Describe(layout, passes, write, count) << ", " << w.name << ", " << pass;
+      }
+    }
+    std::mt19937 random(count);
+    Row row(layout, passes, write);
+    row.HoldNoise(random);
+    const TestSpan test = CrossingSpan(count, row.Target());
+    std::vector<soft3d::Plot> plots(count);
+    for (uint32_t i = 0; i < count; ++i) {
+      plots[i] = {};
+      plots[i].x = 5 + i;
+      for (int c = 0; c < kPixelValues; ++c) plots[i].values[c] = test.ValueAt(c, i);
+    }
+    for (const char* pass : {"first", "again"}) {
+      const std::vector<uint8_t> before = row.Colours();
+      const bool changed = writers.plots(row.Target(), plots.data(), count);
+      EXPECT_EQ(changed, row.Colours() != before)
+          << Describe(layout, passes, write, count) << ", plots, " << pass;
     }
   });
 }
