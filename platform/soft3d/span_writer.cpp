@@ -71,8 +71,11 @@ Outcome<Word> Test(const DepthRule& rule, const Values<Word>& values, Word store
 // second time: writing a pixel again with the same values leaves it as it was,
 // since a pixel that passed the depth test and kept its depth passes it again
 // exactly when equal depths pass, and then writes the same.
+//
+// Each `work` returns the bits in which the colours it wrote differ from those their
+// pixels held; ForEachPixel says whether any did.
 template <class Format, class Work>
-void ForEachPixel(const Span& span, Work work) {
+bool ForEachPixel(const Span& span, Work work) {
   const uint32_t count = span.count;
   if constexpr (sizeof(typename Format::Pixel) != 3) {
     if (count >= kLaneCount) {
@@ -86,62 +89,52 @@ void ForEachPixel(const Span& span, Work work) {
       const Values<Lanes> stride{steps.Stride(0), steps.Stride(1), steps.Stride(2),
                                  steps.Stride(3), steps.Stride(4)};
       Values<Lanes> lanes = lanesAt(0);
+      Lanes differs{};
       uint32_t i = 0;
       for (; i + kLaneCount <= count; i += kLaneCount) {
-        work(i, lanes);
+        differs |= work(i, lanes);
         lanes.Add(stride);
       }
-      if (i < count) work(count - kLaneCount, lanesAt(count - kLaneCount));
-      return;
+      if (i < count) differs |= work(count - kLaneCount, lanesAt(count - kLaneCount));
+      return (differs[0] | differs[1] | differs[2] | differs[3]) != 0;
     }
   }
   const Values<uint32_t> step = StepOf(span);
   Values<uint32_t> single = ValuesAt(span, 0);
+  uint32_t differs = 0;
   for (uint32_t i = 0; i < count; ++i) {
-    work(i, single);
+    differs |= work(i, single);
     single.Add(step);
   }
+  return differs != 0;
 }
 
-// Whether any colour written differs from the one its pixel held, gathered over
-// single pixels and lanes.
-class Differs {
- public:
-  // Writes `raw` over the colour at `pixel` (or the pixels of a set of lanes).
-  template <class Pixel, class Word>
-  void Store(Pixel* pixel, Word raw) {
-    Add(LoadRaw(pixel, Word{}) ^ raw);
-    StoreRaw(pixel, raw);
-  }
-  void Add(uint32_t bits) { word_ |= bits; }
-  void Add(Lanes bits) { lanes_ |= bits; }
-  bool Any() const { return (word_ | lanes_[0] | lanes_[1] | lanes_[2] | lanes_[3]) != 0; }
-
- private:
-  uint32_t word_ = 0;
-  Lanes lanes_{};
-};
+// Writes `raw` over the colour at `pixel` (or the pixels of a set of lanes), and
+// gives the bits in which it differs from the colour there before.
+template <class Pixel, class Word>
+Word Replace(Pixel* pixel, Word raw) {
+  const Word before = LoadRaw(pixel, Word{});
+  StoreRaw(pixel, raw);
+  return before ^ raw;
+}
 
 template <class Format>
 bool WriteWithoutDepth(const SpanTarget& target, const Span& span) {
   auto* const colour =
       PixelAt<typename Format::Pixel>(target.colour, target.colourPitch, span.x, span.y);
-  Differs differs;
-  ForEachPixel<Format>(span, [&](uint32_t i, const auto& values) {
-    differs.Store(colour + i, Shade<Format>(values));
-  });
-  return differs.Any();
+  return ForEachPixel<Format>(
+      span, [=](uint32_t i, const auto& values) { return Replace(colour + i, Shade<Format>(values)); });
 }
 
 template <class Format>
 bool WritePlotsWithoutDepth(const SpanTarget& target, const Plot* plots, uint32_t count) {
-  Differs differs;
+  uint32_t differs = 0;
   for (const Plot* plot = plots; plot != plots + count; ++plot) {
-    differs.Store(
+    differs |= Replace(
         PixelAt<typename Format::Pixel>(target.colour, target.colourPitch, plot->x, plot->y),
         Shade<Format>(ValuesOf(plot->values)));
   }
-  return differs.Any();
+  return differs != 0;
 }
 
 // Depth words are 16 bits for formats of up to 16 bits, else 32.
@@ -151,16 +144,14 @@ bool WriteWithDepth(const SpanTarget& target, const Span& span) {
       PixelAt<typename Format::Pixel>(target.colour, target.colourPitch, span.x, span.y);
   auto* __restrict const depth = PixelAt<DepthWord>(target.depth, target.depthPitch, span.x, span.y);
   const DepthRule rule(target);
-  Differs differs;
-  ForEachPixel<Format>(span, [&](uint32_t i, const auto& values) {
+  return ForEachPixel<Format>(span, [=](uint32_t i, const auto& values) {
     using Word = decltype(values.z);
     const Word stored = LoadRaw(colour + i, Word{});
     const auto outcome = Test<Format>(rule, values, stored, LoadRaw(depth + i, Word{}));
-    differs.Add(stored ^ outcome.colour);
     StoreRaw(colour + i, outcome.colour);
     StoreRaw(depth + i, outcome.depth);
+    return stored ^ outcome.colour;
   });
-  return differs.Any();
 }
 
 // The same over pixels that hold the cleared colour and depth: only the colour
@@ -180,35 +171,32 @@ bool WriteWithDepthOverCleared(const SpanTarget& target, const Span& span) {
       target.depthPasses != kNotEqual &&
       rule.Passes(rule.Incoming(span.first[0]), clearedDepth) &&
       rule.Passes(rule.Incoming(ValuesAt(span, span.count - 1).z), clearedDepth);
-  Differs differs;
   if (passesAll) {
     const uint32_t writes = rule.Writes(), kept = clearedDepth & ~writes;
-    ForEachPixel<Format>(span, [&](uint32_t i, const auto& values) {
-      differs.Store(colour + i, Shade<Format>(values));
+    return ForEachPixel<Format>(span, [=](uint32_t i, const auto& values) {
       StoreRaw(depth + i, (rule.Incoming(values.z) & writes) | kept);
+      return Replace(colour + i, Shade<Format>(values));
     });
-    return differs.Any();
   }
-  ForEachPixel<Format>(span, [&](uint32_t i, const auto& values) {
+  return ForEachPixel<Format>(span, [=](uint32_t i, const auto& values) {
     using Word = decltype(values.z);
     const auto outcome =
         Test<Format>(rule, values, Word{} + clearedColour, Word{} + clearedDepth);
-    differs.Store(colour + i, outcome.colour);
     StoreRaw(depth + i, outcome.depth);
+    return Replace(colour + i, outcome.colour);
   });
-  return differs.Any();
 }
 
 template <class Format, class DepthWord>
 bool WritePlotsWithDepth(const SpanTarget& target, const Plot* plots, uint32_t count) {
   const DepthRule rule(target);
-  Differs differs;
+  uint32_t differs = 0;
   for (const Plot* plot = plots; plot != plots + count; ++plot) {
     auto* const colour =
         PixelAt<typename Format::Pixel>(target.colour, target.colourPitch, plot->x, plot->y);
     // Its depth passed over the cleared one when it was noted.
     if (plot->depthNoted) {
-      differs.Store(colour, Shade<Format>(ValuesOf(plot->values)));
+      differs |= Replace(colour, Shade<Format>(ValuesOf(plot->values)));
       continue;
     }
     auto* const depth = PixelAt<DepthWord>(target.depth, target.depthPitch, plot->x, plot->y);
@@ -216,10 +204,10 @@ bool WritePlotsWithDepth(const SpanTarget& target, const Plot* plots, uint32_t c
         Test<Format>(rule, ValuesOf(plot->values),
                      plot->overCleared ? target.clearedColour : LoadRaw(colour, uint32_t{}),
                      plot->overCleared ? target.clearedDepth : LoadRaw(depth, uint32_t{}));
-    differs.Store(colour, outcome.colour);
+    differs |= Replace(colour, outcome.colour);
     StoreRaw(depth, outcome.depth);
   }
-  return differs.Any();
+  return differs != 0;
 }
 
 template <class Format, class DepthWord>
