@@ -1,6 +1,7 @@
 #include "platform/soft3d/resolved_picture.h"
 
 #include <algorithm>
+#include <cassert>
 #include <new>
 
 #include "platform/soft3d/lanes.h"
@@ -141,11 +142,13 @@ HRESULT ResolvedPicture::Allocate(uint32_t width, uint32_t height, uint32_t samp
   if (!pixels_ || !clearPixels_ || !resolvedWritten_) return E_OUTOFMEMORY;
   width_ = width;
   height_ = height;
+  samples_ = samples;
   tilesPerRow_ = tilesPerRow;
   return D3D_OK;
 }
 
 void ResolvedPicture::Resolve(PixelBuffer& buffer) {
+  assert(buffer.Width() == width_ && buffer.Height() == height_ && buffer.Samples() == samples_);
   changeCount_ = 0;
   VisitColourFormat(buffer.Format(),
                     [&](auto format) { ResolveFormat<decltype(format)>(buffer); });

@@ -38,7 +38,7 @@ class ResolvedPicture {
   // share a rectangle, and past the last possible rectangle the rest joins it.
   void NoteChanged(uint32_t y, uint32_t left, uint32_t right);
 
-  uint32_t width_ = 0, height_ = 0, tilesPerRow_ = 0;
+  uint32_t width_ = 0, height_ = 0, samples_ = 0, tilesPerRow_ = 0;
   std::unique_ptr<uint32_t[]> pixels_;
   // The buffer last resolved, and its tile bits then, one a tile of each sample's
   // row: a tile that is the same and not changed since need not be looked at.
