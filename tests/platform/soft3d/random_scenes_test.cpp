@@ -75,7 +75,9 @@ uint64_t HashOf(const fake_screen::ShownPicture& picture) {
   }
   for (size_t i = 0; i < covered.size(); i += 32) {
     uint32_t word = 0;
-    for (size_t j = i; j < std::min(i + 32, covered.size()); ++j) word |= uint32_t(covered[j]) << (j - i);
+    for (size_t j = i; j < std::min(i + 32, covered.size()); ++j) {
+      word |= uint32_t(covered[j]) << (j - i);
+    }
     hash.Add(word);
   }
   return hash.Value();
@@ -142,16 +144,15 @@ std::map<std::string, uint64_t> ReadHashes() {
 class RandomScenes : public DeviceTest, public ::testing::WithParamInterface<Case> {
  protected:
   void CreateCaseDevice(const Case& c) {
-    const screen::Format desktop =
-        c.format == D3DFMT_R5G6B5 ? screen::Format::R5G6B5
-        : c.format == D3DFMT_X1R5G5B5 ? screen::Format::X1R5G5B5
-                                      : screen::Format::X8R8G8B8;
+    const screen::Format desktop = c.format == D3DFMT_R5G6B5     ? screen::Format::R5G6B5
+                                   : c.format == D3DFMT_X1R5G5B5 ? screen::Format::X1R5G5B5
+                                                                 : screen::Format::X8R8G8B8;
     // A window shows the desktop's format; full screen is offered at the desktop's size.
     fake_screen::Reset(c.windowed ? 1024 : c.width, c.windowed ? 768 : c.height, desktop);
     window_ = fake_screen::AddWindow(c.width, c.height);
-    D3DPRESENT_PARAMETERS parameters = c.windowed
-                                           ? WindowedParameters(window_, c.width, c.height, c.depth)
-                                           : FullScreenParameters(window_, c.width, c.height, c.format);
+    D3DPRESENT_PARAMETERS parameters =
+        c.windowed ? WindowedParameters(window_, c.width, c.height, c.depth)
+                   : FullScreenParameters(window_, c.width, c.height, c.format);
     parameters.BackBufferFormat = c.format;
     parameters.EnableAutoDepthStencil = c.depth != D3DFMT_UNKNOWN;
     parameters.AutoDepthStencilFormat = c.depth;
@@ -164,7 +165,8 @@ class RandomScenes : public DeviceTest, public ::testing::WithParamInterface<Cas
     device_->SetRenderState(D3DRS_ZENABLE, c.depth != D3DFMT_UNKNOWN && !random.OneIn(4));
     device_->SetRenderState(D3DRS_ZFUNC, 1 + random.Below(8));
     device_->SetRenderState(D3DRS_ZWRITEENABLE, !random.OneIn(4));
-    device_->SetRenderState(D3DRS_FILLMODE, random.OneIn(2) ? DWORD(D3DFILL_SOLID) : 1 + random.Below(3));
+    device_->SetRenderState(D3DRS_FILLMODE,
+                            random.OneIn(2) ? DWORD(D3DFILL_SOLID) : 1 + random.Below(3));
     device_->SetRenderState(D3DRS_CULLMODE, 1 + random.Below(3));
     device_->SetRenderState(D3DRS_SHADEMODE, 1 + random.Below(2));
     device_->SetRenderState(D3DRS_LASTPIXEL, random.OneIn(2));
@@ -176,7 +178,7 @@ class RandomScenes : public DeviceTest, public ::testing::WithParamInterface<Cas
 
   // Primitives of a random type near a random place: small mostly, now and then
   // reaching past the target's edges.
-  void RandomDraw(Random& random, const Case& c) {
+  void RandomDraw(Random& random, Random& colours, const Case& c) {
     const D3DPRIMITIVETYPE type = D3DPRIMITIVETYPE(1 + random.Below(6));
     const UINT count = 1 + random.Below(6);
     UINT vertices = count;
@@ -188,7 +190,7 @@ class RandomScenes : public DeviceTest, public ::testing::WithParamInterface<Cas
     const float reach = random.OneIn(5) ? w : 40;
     const float centreX = random.Between(-20, w + 20), centreY = random.Between(-20, h + 20);
     const bool oneColour = random.OneIn(3), oneDepth = random.OneIn(2);
-    const D3DCOLOR colour = random.Colour();
+    const D3DCOLOR colour = colours.Colour();
     const float depth = random.Between(0, 1);
     std::vector<ScreenVertex> points(vertices);
     for (ScreenVertex& v : points) {
@@ -196,14 +198,14 @@ class RandomScenes : public DeviceTest, public ::testing::WithParamInterface<Cas
       v.y = centreY + random.Between(-reach, reach);
       v.z = oneDepth ? depth : random.Between(0, 1);
       v.rhw = 1;
-      v.colour = oneColour ? colour : random.Colour();
+      v.colour = oneColour ? colour : colours.Colour();
     }
     Draw(type, count, points);
   }
 
-  void RandomClear(Random& random, const Case& c) {
+  void RandomClear(Random& random, Random& colours, const Case& c) {
     const DWORD flags = D3DCLEAR_TARGET | (c.depth != D3DFMT_UNKNOWN ? D3DCLEAR_ZBUFFER : 0);
-    const D3DCOLOR colour = random.OneIn(2) ? 0 : random.Colour();
+    const D3DCOLOR colour = random.OneIn(2) ? 0 : colours.Colour();
     const float depth = random.OneIn(2) ? 1 : random.Between(0, 1);
     if (random.OneIn(4)) {
       D3DRECT rects[2];
@@ -237,19 +239,26 @@ class RandomScenes : public DeviceTest, public ::testing::WithParamInterface<Cas
     surface->Release();
   }
 
-  // Frames that clear or not, draw, and present once or more; some repeat the frame
-  // before exactly, so that nothing changes.
+  // Frames that clear or not, draw, and present once or more. Some repeat the frame
+  // before exactly, so that nothing changes; some draw its shapes again in other
+  // colours, so that only colours change.
   void DrawFrames(const Case& c) {
     Random random(c.seed);
-    uint64_t frameSeed = random.Next();
-    for (int frame = 0; frame < 10; ++frame) {
-      if (!random.OneIn(3)) frameSeed = random.Next();
-      Random scene(frameSeed);
-      if (!scene.OneIn(5)) RandomClear(scene, c);
+    uint64_t shapeSeed = random.Next(), colourSeed = random.Next();
+    for (int frame = 0; frame < 12; ++frame) {
+      const uint32_t next = random.Below(3);
+      if (next == 0) {
+        shapeSeed = random.Next();
+        colourSeed = random.Next();
+      } else if (next == 1) {
+        colourSeed = random.Next();
+      }
+      Random scene(shapeSeed), colours(colourSeed);
+      if (!scene.OneIn(5)) RandomClear(scene, colours, c);
       const uint32_t draws = 1 + scene.Below(8);
       for (uint32_t i = 0; i < draws; ++i) {
         RandomStates(scene, c);
-        RandomDraw(scene, c);
+        RandomDraw(scene, colours, c);
       }
       if (c.samples == 0 && scene.OneIn(4)) LockAndWrite(scene, c);
       const int presents = 1 + int(random.Below(2));
