@@ -147,6 +147,7 @@ class Rasterizer {
   SpanTarget target_;
   bool antialias_;
   DWORD sampleMask_;
+  bool tellChanges_;  // the colour buffer's writes are told (see PixelBuffer::WritesAreTold)
   struct {
     uint32_t z, depth;
     bool passes;
@@ -191,7 +192,7 @@ inline void Rasterizer::Write(const Span& span) {
   const SpanWriter writer = claimed == Claimed::Stored        ? writers_.overStored
                             : claimed == Claimed::OverCleared ? writers_.overCleared
                                                               : writers_.colourOverCleared;
-  if (writer(target_, span)) colour_.NoteChanged(span.y, run);
+  if (writer(target_, span) && tellChanges_) colour_.NoteChanged(span.y, run);
 }
 
 }  // namespace soft3d

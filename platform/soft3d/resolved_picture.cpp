@@ -28,9 +28,9 @@ bool AllSet(TileMask bits, uint32_t i, Lanes) { return (bits >> i & 0xF) == 0xF;
 // One tile of one row of the buffer, as the resolve reads it.
 struct TileSamples {
   const uint8_t* planes[PixelBuffer::kMostSamples];  // each sample's row, from the tile's start
-  TileMask written[PixelBuffer::kMostSamples];        // each sample's pixels holding their own value
-  TileMask drawn;                                     // the pixels some sample of which is written
-  TileMask full;                                      // the pixels every sample of which is written
+  TileMask written[PixelBuffer::kMostSamples];       // each sample's pixels holding their own value
+  TileMask drawn;                                    // the pixels some sample of which is written
+  TileMask full;                                     // the pixels every sample of which is written
   uint32_t samples;
 };
 
@@ -163,6 +163,7 @@ void ResolvedPicture::ResolveFormat(const PixelBuffer& buffer) {
   const bool sameClear = clearColour == clearColour_;
   // What the last resolve saw of this buffer still holds where nothing changed.
   const bool sameBuffer = sameClear && resolved_ == &buffer;
+  const bool writesTold = buffer.WritesAreTold();
   TileSamples tile;
   tile.samples = buffer.Samples();
   for (uint32_t y = 0; y < height_; ++y) {
@@ -181,7 +182,8 @@ void ResolvedPicture::ResolveFormat(const PixelBuffer& buffer) {
         tile.drawn |= tile.written[s];
         tile.full &= tile.written[s];
       }
-      if (same) continue;
+      // Where writes are not told, a drawn pixel may have been written with another colour.
+      if (same && (writesTold || !tile.drawn)) continue;
       const uint32_t left = t * kTileWidth, count = std::min(width_ - left, kTileWidth);
       const TileMask inTile = count == kTileWidth ? PixelBuffer::kAllWritten
                                                   : (TileMask(1) << count) - 1;

@@ -65,7 +65,7 @@ struct Plot {
   bool depthNoted;
 };
 
-// Each writer says whether any colour it wrote differs from the one the pixel's
+// Each writer says whether any colour it wrote may differ from the one the pixel's
 // memory held, so that presenting can pass over what stayed the same.
 using SpanWriter = bool (*)(const SpanTarget& target, const Span& span);
 using PlotWriter = bool (*)(const SpanTarget& target, const Plot* plots, uint32_t count);
@@ -73,9 +73,9 @@ using PlotWriter = bool (*)(const SpanTarget& target, const Plot* plots, uint32_
 struct SpanWriters {
   // Tests against and keeps what the buffers hold.
   SpanWriter overStored;
-  // Takes every pixel of the span to hold the cleared colour and depth, reads only
-  // the colour memory it replaces and writes every pixel: the same pixels as
-  // overStored over cleared ones.
+  // Takes every pixel of the span to hold the cleared colour and depth, reads
+  // nothing but, when it tells its changes, the colours it replaces, and writes
+  // every pixel: the same pixels as overStored over cleared ones.
   SpanWriter overCleared;
   // The colour alone, for a span over cleared pixels that passes the depth test at
   // every pixel, whose depth the depth buffer keeps by other means.
@@ -120,7 +120,10 @@ inline bool PassesOverClearedDepth(const SpanTarget& target, uint32_t z, uint32_
 }
 
 // The writers for a colour format, which must be one, and a depth format
-// (D3DFMT_UNKNOWN: no depth).
-SpanWriters ChooseSpanWriters(D3DFORMAT colourFormat, D3DFORMAT depthFormat);
+// (D3DFMT_UNKNOWN: no depth). Writers that tell their changes read each colour they
+// replace (see PixelBuffer::WritesAreTold); the others say that every write may
+// change the colour, but for the writer that tests depth against stored pixels,
+// which reads the colour anyway and always tells.
+SpanWriters ChooseSpanWriters(D3DFORMAT colourFormat, D3DFORMAT depthFormat, bool tellChanges);
 
 }  // namespace soft3d
