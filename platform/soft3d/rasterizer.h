@@ -156,9 +156,11 @@ class Rasterizer {
   double depthHalf_ = 0;
 };
 
-// Inline: every row and every plotted pixel comes through here.
+// Inline, and forced to be: every row and every plotted pixel comes through here,
+// and left to itself the compiler calls it once the writers' calls beside it grow.
 template <class Pixels>
-Rasterizer::Claimed Rasterizer::Claim(uint32_t y, const Pixels& pixels, const uint32_t* depth) {
+__attribute__((always_inline)) inline Rasterizer::Claimed Rasterizer::Claim(
+    uint32_t y, const Pixels& pixels, const uint32_t* depth) {
   PixelBuffer::TileRow colourTiles = colourPlane_.Row(y);
   if (!depth_) {
     if (!colourTiles.AllCleared(pixels)) {
@@ -188,11 +190,19 @@ inline void Rasterizer::Write(const Span& span) {
   // A span of one depth may leave it to the depth buffer's note.
   const uint32_t* depth = span.steps->Step(0) == 0 ? &span.first[0] : nullptr;
   const PixelBuffer::Run run(span.x, span.x + span.count);
-  const Claimed claimed = Claim(span.y, run, depth);
-  const SpanWriter writer = claimed == Claimed::Stored        ? writers_.overStored
-                            : claimed == Claimed::OverCleared ? writers_.overCleared
-                                                              : writers_.colourOverCleared;
-  if (writer(target_, span) && tellChanges_) colour_.NoteChanged(span.y, run);
+  bool changed = false;
+  switch (Claim(span.y, run, depth)) {
+    case Claimed::Stored:
+      changed = writers_.overStored(target_, span);
+      break;
+    case Claimed::OverCleared:
+      changed = writers_.overCleared(target_, span);
+      break;
+    case Claimed::DepthNoted:
+      changed = writers_.colourOverCleared(target_, span);
+      break;
+  }
+  if (changed && tellChanges_) colour_.NoteChanged(span.y, run);
 }
 
 }  // namespace soft3d
