@@ -103,19 +103,21 @@ Word ColourOf(const TileSamples& tile, const ResolveRule& rule, uint32_t i) {
 }
 
 // Resolves the pixels of a tile that `looked` names into `at`, four at a time
-// where the layout allows, and says whether any of them changed. Pixels beside
-// them that take part in a group of four are known to hold the cleared colour
-// already and are given it again. The tile and the rule come as copies: stores to
-// the picture could otherwise be stores to them, and every group would read them
-// again.
+// where the layout allows and there are more than a few, and says whether any of
+// them changed. Pixels beside them that take part in a group of four are known to
+// hold the cleared colour already and are given it again. The tile and the rule
+// come as copies: stores to the picture could otherwise be stores to them, and
+// every group would read them again.
 template <class Format, bool kOneSample>
 bool ResolveTile(const TileSamples tile, const ResolveRule rule, TileMask looked, uint32_t count,
                  uint32_t* at) {
   uint32_t i = 0;
   uint32_t differs = 0;
   if constexpr (sizeof(typename Format::Pixel) != 3) {
+    // A few pixels, as lines and points leave, go one by one.
+    const uint32_t grouped = __builtin_popcountll(looked) > int(kTileWidth / 8) ? count : 0;
     Lanes lanesDiffer{};
-    for (; i + kLaneCount <= count; i += kLaneCount) {
+    for (; i + kLaneCount <= grouped; i += kLaneCount) {
       if (!(looked >> i & 0xF)) continue;
       const Lanes colour = ColourOf<Format, kOneSample, Lanes>(tile, rule, i);
       lanesDiffer |= LoadLanes(at + i) ^ colour;
