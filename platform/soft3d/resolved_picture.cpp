@@ -134,6 +134,19 @@ bool ResolveTile(const TileSamples tile, const ResolveRule rule, TileMask looked
   return differs != 0;
 }
 
+// Whether tile t of row y is the same as the last resolve of the same buffer saw it:
+// not changed since, and with the tile bits it had then, which `resolved` holds
+// and is brought up to date.
+bool PassOver(const PixelBuffer& buffer, const TileSamples& tile, uint32_t y, uint32_t t,
+              bool sameBuffer, TileMask* resolved) {
+  bool same = sameBuffer && !buffer.Changed(y, t);
+  for (uint32_t s = 0; s < tile.samples; ++s) {
+    same = same && tile.written[s] == resolved[s];
+    resolved[s] = tile.written[s];
+  }
+  return same;
+}
+
 }  // namespace
 
 HRESULT ResolvedPicture::Allocate(uint32_t width, uint32_t height, uint32_t samples) {
@@ -174,18 +187,17 @@ void ResolvedPicture::ResolveFormat(const PixelBuffer& buffer) {
     TileMask* resolvedWritten = resolvedWritten_.get() + size_t(y) * tilesPerRow_ * tile.samples;
     uint32_t first = width_, last = 0;
     for (uint32_t t = 0; t < tilesPerRow_; ++t, resolvedWritten += tile.samples) {
-      bool same = sameBuffer && !buffer.Changed(y, t);
       tile.drawn = 0;
       tile.full = PixelBuffer::kAllWritten;
       for (uint32_t s = 0; s < tile.samples; ++s) {
         tile.written[s] = buffer.Written(s, y, t);
-        same = same && tile.written[s] == resolvedWritten[s];
-        resolvedWritten[s] = tile.written[s];
         tile.drawn |= tile.written[s];
         tile.full &= tile.written[s];
       }
-      // Where writes are not told, a drawn pixel may have been written with another colour.
-      if (same && (writesTold || !tile.drawn)) continue;
+      // Where writes are told, a tile whose memory did not change and whose tile bits
+      // are as the last resolve saw them resolves as it did then. Elsewhere a drawn
+      // pixel may have taken another colour, and the tile bits alone say what to look at.
+      if (writesTold && PassOver(buffer, tile, y, t, sameBuffer, resolvedWritten)) continue;
       const uint32_t left = t * kTileWidth, count = std::min(width_ - left, kTileWidth);
       const TileMask inTile = count == kTileWidth ? PixelBuffer::kAllWritten
                                                   : (TileMask(1) << count) - 1;
