@@ -17,6 +17,10 @@ bench_packages=(libgtest-dev xvfb x11-utils)
 # can; without them the .exe is not built or its test is skipped.
 windows_packages=(g++-mingw-w64-x86-64)
 wine_packages=(wine wine64 libgl1 libglx-mesa0 libgl1-mesa-dri)
+# The browser build and its tests: Emscripten, headless Chromium, and Debian's own
+# Python with its WebSocket client to speak the DevTools protocol. Installed only as
+# root, like the Windows tools; without them the browser is left out.
+web_packages=(emscripten chromium python3-websocket)
 
 say() { printf '%s\n' "$*"; }
 
@@ -46,5 +50,9 @@ install_if_root() {
   [ "$(id -u)" -eq 0 ] && ensure_packages "$@"
   return 0
 }
+
+# Emscripten's JavaScript tools need the modules Debian installs for them (acorn),
+# which a node that is not Debian's own does not look for.
+[ -d /usr/share/nodejs ] && export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
 jobs=$(nproc 2>/dev/null || echo 2)
