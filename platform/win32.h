@@ -1,6 +1,7 @@
 // The windowing functions and types of Win32, as the application uses them.
 // On Windows this is the system's own <windows.h>; elsewhere the same names
-// and values are declared here and implemented on SDL2 in platform/sdl.
+// and values are declared here and implemented in platform/core, on a backend
+// (platform/sdl).
 #pragma once
 
 #ifdef _WIN32

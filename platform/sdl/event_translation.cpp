@@ -1,18 +1,17 @@
 // Keys, mouse buttons, the wheel and the window's own events, as the window messages
 // Windows would post for them.
-#include "platform/sdl/event_translation.h"
-
 #include <SDL.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 
+#include "platform/core/backend.h"
+#include "platform/core/window_state.h"
 #include "platform/sdl/key_table.h"
-#include "platform/sdl/window_record.h"
-#include "platform/sdl/window_state.h"
+#include "platform/sdl/native_window.h"
 
-namespace windowing {
+namespace sdl {
 namespace {
 
 struct MouseButton {
@@ -33,7 +32,7 @@ WPARAM g_buttonsHeld = 0;
 // Input goes to the window SDL names, or else to the one with the focus.
 HWND InputTarget(Uint32 windowId) {
   HWND window = FromSdlWindowId(windowId);
-  return window != nullptr ? window : FocusWindow();
+  return window != nullptr ? window : core::FocusWindow();
 }
 
 LPARAM KeyLParam(const Key& key, bool down, bool repeat, bool alt) {
@@ -79,7 +78,7 @@ void TranslateWheel(const SDL_MouseWheelEvent& event) {
   // The wheel reports the pointer in screen coordinates.
   int left = 0;
   int top = 0;
-  SDL_GetWindowPosition(window->sdlWindow, &left, &top);
+  SDL_GetWindowPosition(window->native->sdlWindow, &left, &top);
   PostMessageA(window, WM_MOUSEWHEEL, MAKEWPARAM(g_buttonsHeld, delta),
                MAKELPARAM(left + event.mouseX, top + event.mouseY));
 }
@@ -103,26 +102,26 @@ bool LosesShownPicture(Uint8 event) {
 void TranslateWindowEvent(const SDL_WindowEvent& event) {
   HWND window = FromSdlWindowId(event.windowID);
   if (window == nullptr) return;
-  if (LosesShownPicture(event.event)) window->shown = {};
+  if (LosesShownPicture(event.event)) window->native->shown = {};
   switch (event.event) {
     case SDL_WINDOWEVENT_CLOSE:
       PostMessageA(window, WM_CLOSE, 0, 0);
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
-      NoteMinimised(window, true, Delivery::Post);
+      core::NoteMinimised(window, true, core::Delivery::Post);
       break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
-      NoteMinimised(window, false, Delivery::Post);
+      core::NoteMinimised(window, false, core::Delivery::Post);
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-      Activate(window, Delivery::Post);
+      core::Activate(window, core::Delivery::Post);
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-      Deactivate(window, Delivery::Post);
+      core::Deactivate(window, core::Delivery::Post);
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-      NoteClientSize(window, Delivery::Post);
+      core::NoteClientSize(window, core::Delivery::Post);
       break;
     default:
       break;
@@ -151,11 +150,10 @@ void Translate(const SDL_Event& event) {
 }
 
 }  // namespace
+}  // namespace sdl
 
-void PumpEvents() {
+void core::backend::PumpEvents() {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
   SDL_Event event;
-  while (SDL_PollEvent(&event)) Translate(event);
+  while (SDL_PollEvent(&event)) sdl::Translate(event);
 }
-
-}  // namespace windowing

@@ -1,6 +1,6 @@
 #include "platform/sdl/icon_image.h"
 
-namespace windowing {
+namespace sdl {
 namespace {
 
 constexpr size_t kDirectorySize = 6;
@@ -88,4 +88,4 @@ bool DecodeIcon(const uint8_t* file, size_t fileSize, int size, IconImage* image
   return true;
 }
 
-}  // namespace windowing
+}  // namespace sdl

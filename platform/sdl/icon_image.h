@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace windowing {
+namespace sdl {
 
 struct IconImage {
   int width = 0;
@@ -18,4 +18,4 @@ struct IconImage {
 // transparent. False when the file has no such picture or is malformed.
 bool DecodeIcon(const uint8_t* file, size_t fileSize, int size, IconImage* image);
 
-}  // namespace windowing
+}  // namespace sdl

@@ -1,6 +1,7 @@
 #include "platform/sdl/key_table.h"
+#include "platform/core/backend.h"
 
-namespace windowing {
+namespace sdl {
 namespace {
 
 // Where two keys share a virtual key (Shift, Ctrl, Alt, Return), the left or main
@@ -141,4 +142,20 @@ const Key* KeyFromVirtualKey(WPARAM virtualKey) {
   return nullptr;
 }
 
-}  // namespace windowing
+}  // namespace sdl
+
+namespace core::backend {
+
+Modifiers HeldModifiers() {
+  const SDL_Keymod held = SDL_GetModState();
+  return {(held & KMOD_SHIFT) != 0, (held & KMOD_CTRL) != 0, (held & KMOD_CAPS) != 0};
+}
+
+char UnshiftedCharacter(WPARAM virtualKey) {
+  const sdl::Key* key = sdl::KeyFromVirtualKey(virtualKey);
+  // SDL's key codes for the keys that type are their unshifted characters.
+  if (key == nullptr || key->sdlKey < SDLK_BACKSPACE || key->sdlKey >= SDLK_DELETE) return 0;
+  return char(key->sdlKey);
+}
+
+}  // namespace core::backend

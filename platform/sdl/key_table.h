@@ -5,7 +5,7 @@
 
 #include "platform/win32.h"
 
-namespace windowing {
+namespace sdl {
 
 struct Key {
   SDL_Keycode sdlKey;
@@ -20,4 +20,4 @@ const Key* KeyFromSdl(SDL_Keycode sdlKey);
 // no key has, 256 and above included.
 const Key* KeyFromVirtualKey(WPARAM virtualKey);
 
-}  // namespace windowing
+}  // namespace sdl

@@ -1,11 +1,10 @@
-// MessageBoxA as a real SDL dialog: OK, or Yes and No for a question. Where no
+// Message boxes as real SDL dialogs: OK, or Yes and No for a question. Where no
 // dialog can be shown (no display), the caption and text go to standard error.
 #include <SDL.h>
 
 #include <cstdio>
 
-#include "platform/seams_internal.h"
-#include "platform/win32.h"
+#include "platform/core/backend.h"
 
 namespace {
 
@@ -22,12 +21,7 @@ Uint32 DialogKind(UINT type) {
 
 }  // namespace
 
-int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-  const char* shownText = text ? text : "";
-  const char* shownCaption = caption ? caption : "Error";
-  int answer = 0;
-  if (seams::RecordMessageBox({owner, shownText, shownCaption, type}, &answer)) return answer;
-
+int core::backend::ShowMessageBox(const char* text, const char* caption, UINT type) {
   // Return answers the first button, Esc the last.
   const SDL_MessageBoxButtonData okButton[] = {
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK,
@@ -39,14 +33,14 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
 
   SDL_MessageBoxData box{};
   box.flags = DialogKind(type);
-  box.title = shownCaption;
-  box.message = shownText;
+  box.title = caption;
+  box.message = text;
   box.numbuttons = yesNo ? 2 : 1;
   box.buttons = yesNo ? yesNoButtons : okButton;
   int pressed = 0;
   if (SDL_ShowMessageBox(&box, &pressed) == 0) return pressed < 0 ? 0 : pressed;
 
-  std::fprintf(stderr, "%s: %s\n(No dialog could be shown: %s)\n", shownCaption, shownText,
+  std::fprintf(stderr, "%s: %s\n(No dialog could be shown: %s)\n", caption, text,
                SDL_GetError());
   return 0;
 }

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/sdl/screen.h"
+#include "platform/screen/screen.h"
 #include "platform/sdl/video.h"
 
 namespace screen {
@@ -36,7 +36,7 @@ Format FormatOf(Uint32 sdlFormat) {
 
 bool DesktopMode(Mode* mode) {
   SDL_DisplayMode desktop;
-  if (mode == nullptr || !windowing::EnsureVideo() || SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
+  if (mode == nullptr || !sdl::EnsureVideo() || SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
     return false;
   }
   *mode = Mode{uint32_t(desktop.w), uint32_t(desktop.h),

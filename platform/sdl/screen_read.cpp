@@ -2,9 +2,9 @@
 // program's windows, each with the last picture shown in it, on a black desktop.
 #include <SDL.h>
 
-#include "platform/sdl/screen.h"
+#include "platform/screen/screen.h"
+#include "platform/sdl/native_window.h"
 #include "platform/sdl/video.h"
-#include "platform/sdl/window_record.h"
 #include "platform/sdl/x11_screen.h"
 
 namespace screen {
@@ -19,15 +19,15 @@ bool ComposeScreen(std::vector<uint32_t>* pixels, uint32_t* width, uint32_t* hei
                                          32, int(desktop.width * 4), SDL_PIXELFORMAT_RGB888);
   if (canvas == nullptr) return false;
   bool composed = true;
-  for (HWND window : windowing::LiveWindowList()) {
-    const Uint32 flags = SDL_GetWindowFlags(window->sdlWindow);
-    if (!window->hasPicture || !(flags & SDL_WINDOW_SHOWN) || (flags & SDL_WINDOW_MINIMIZED) ||
+  for (HWND window : core::LiveWindowList()) {
+    const Uint32 flags = SDL_GetWindowFlags(window->native->sdlWindow);
+    if (!window->native->hasPicture || !(flags & SDL_WINDOW_SHOWN) || (flags & SDL_WINDOW_MINIMIZED) ||
         window->minimised) {
       continue;
     }
-    SDL_Surface* shown = SDL_GetWindowSurface(window->sdlWindow);
+    SDL_Surface* shown = SDL_GetWindowSurface(window->native->sdlWindow);
     SDL_Rect place{0, 0, 0, 0};
-    SDL_GetWindowPosition(window->sdlWindow, &place.x, &place.y);
+    SDL_GetWindowPosition(window->native->sdlWindow, &place.x, &place.y);
     composed = composed && shown != nullptr && SDL_BlitSurface(shown, nullptr, canvas, &place) == 0;
   }
   SDL_FreeSurface(canvas);
@@ -41,10 +41,10 @@ bool ComposeScreen(std::vector<uint32_t>* pixels, uint32_t* width, uint32_t* hei
 }  // namespace
 
 bool ReadScreen(std::vector<uint32_t>* pixels, uint32_t* width, uint32_t* height) {
-  if (pixels == nullptr || width == nullptr || height == nullptr || !windowing::EnsureVideo()) {
+  if (pixels == nullptr || width == nullptr || height == nullptr || !sdl::EnsureVideo()) {
     return false;
   }
-  if (windowing::VideoIsX11()) return windowing::ReadX11Screen(pixels, width, height);
+  if (sdl::VideoIsX11()) return sdl::ReadX11Screen(pixels, width, height);
   return ComposeScreen(pixels, width, height);
 }
 

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/sdl/screen.h"
-#include "platform/sdl/window_record.h"
-#include "platform/sdl/window_state.h"
-#include "platform/sdl/window_style.h"
+#include "platform/screen/screen.h"
+#include "platform/core/window_state.h"
+#include "platform/core/window_style.h"
+#include "platform/sdl/native_window.h"
 
-using windowing::Delivery;
-using windowing::IsLive;
+using core::Delivery;
+using core::IsLive;
 
 namespace screen {
 namespace {
@@ -34,9 +34,9 @@ SDL_Rect AspectKept(uint32_t width, uint32_t height, int targetWidth, int target
 // against, laid as this one is to be.
 bool ShowsPrevious(HWND window, const Picture& picture, SDL_Surface* target,
                    const SDL_Rect& place) {
-  const auto& shown = window->shown;
+  const auto& shown = window->native->shown;
   int x = 0, y = 0;
-  SDL_GetWindowPosition(window->sdlWindow, &x, &y);
+  SDL_GetWindowPosition(window->native->sdlWindow, &x, &y);
   return picture.number != 0 && picture.previous != 0 && shown.number == picture.previous &&
          picture.changeCount <= kMostChanges && shown.surface == target &&
          shown.surfaceWidth == target->w && shown.surfaceHeight == target->h &&
@@ -46,10 +46,10 @@ bool ShowsPrevious(HWND window, const Picture& picture, SDL_Surface* target,
 
 // The whole picture in its place, and in full screen black bars around it.
 bool DrawWhole(HWND window, SDL_Surface* source, SDL_Surface* target, const SDL_Rect& place) {
-  if (window->fullScreen) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+  if (window->native->fullScreen) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
   SDL_Rect into = place;
   return SDL_BlitScaled(source, nullptr, target, &into) == 0 &&
-         SDL_UpdateWindowSurface(window->sdlWindow) == 0;
+         SDL_UpdateWindowSurface(window->native->sdlWindow) == 0;
 }
 
 // The part of the target that a changed rectangle of the picture covers. A scaled
@@ -96,7 +96,7 @@ bool DrawChanges(HWND window, const Picture& picture, SDL_Surface* source, SDL_S
     }
     updates[count++] = part;
   }
-  return drawn && (count == 0 || SDL_UpdateWindowSurfaceRects(window->sdlWindow, updates, count) == 0);
+  return drawn && (count == 0 || SDL_UpdateWindowSurfaceRects(window->native->sdlWindow, updates, count) == 0);
 }
 
 }  // namespace
@@ -105,7 +105,7 @@ bool ClientSize(HWND window, uint32_t* width, uint32_t* height) {
   if (!IsLive(window) || width == nullptr || height == nullptr) return false;
   int w = 0;
   int h = 0;
-  SDL_GetWindowSize(window->sdlWindow, &w, &h);
+  SDL_GetWindowSize(window->native->sdlWindow, &w, &h);
   *width = uint32_t(w);
   *height = uint32_t(h);
   return true;
@@ -113,16 +113,16 @@ bool ClientSize(HWND window, uint32_t* width, uint32_t* height) {
 
 bool EnterFullScreen(HWND window) {
   if (!IsLive(window)) return false;
-  if (window->fullScreen) return true;
-  SDL_Window* sdlWindow = window->sdlWindow;
+  if (window->native->fullScreen) return true;
+  SDL_Window* sdlWindow = window->native->sdlWindow;
   const int display = SDL_GetWindowDisplayIndex(sdlWindow);
   SDL_Rect bounds;
   if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0) return false;
-  SDL_Rect& place = window->windowedPlace;
+  SDL_Rect& place = window->native->windowedPlace;
   SDL_GetWindowPosition(sdlWindow, &place.x, &place.y);
   SDL_GetWindowSize(sdlWindow, &place.w, &place.h);
-  window->fullScreen = true;
-  window->shown = {};
+  window->native->fullScreen = true;
+  window->native->shown = {};
   // A window manager honours the full-screen flag; with none (Xvfb) the window stays
   // where it was, so it is also made borderless and laid over the display. The flag
   // comes last: SDL ignores moves of a full-screen window.
@@ -130,22 +130,22 @@ bool EnterFullScreen(HWND window) {
   SDL_SetWindowPosition(sdlWindow, bounds.x, bounds.y);
   SDL_SetWindowSize(sdlWindow, bounds.w, bounds.h);
   SDL_SetWindowFullscreen(sdlWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
-  windowing::NoteClientSize(window, Delivery::Send);
+  core::NoteClientSize(window, Delivery::Send);
   return true;
 }
 
 void LeaveFullScreen(HWND window) {
-  if (!IsLive(window) || !window->fullScreen) return;
-  SDL_Window* sdlWindow = window->sdlWindow;
-  window->fullScreen = false;
-  window->shown = {};
+  if (!IsLive(window) || !window->native->fullScreen) return;
+  SDL_Window* sdlWindow = window->native->sdlWindow;
+  window->native->fullScreen = false;
+  window->native->shown = {};
   SDL_SetWindowFullscreen(sdlWindow, 0);
   const DWORD style = DWORD(GetWindowLongA(window, GWL_STYLE));
-  SDL_SetWindowBordered(sdlWindow, windowing::HasFrame(style) ? SDL_TRUE : SDL_FALSE);
-  const SDL_Rect& place = window->windowedPlace;
+  SDL_SetWindowBordered(sdlWindow, core::HasFrame(style) ? SDL_TRUE : SDL_FALSE);
+  const SDL_Rect& place = window->native->windowedPlace;
   SDL_SetWindowSize(sdlWindow, place.w, place.h);
   SDL_SetWindowPosition(sdlWindow, place.x, place.y);
-  windowing::NoteClientSize(window, Delivery::Send);
+  core::NoteClientSize(window, Delivery::Send);
 }
 
 bool Show(HWND window, const Picture& picture) {
@@ -154,7 +154,7 @@ bool Show(HWND window, const Picture& picture) {
       picture.pitch > uint32_t(SDL_MAX_SINT32) / 4 || picture.height > uint32_t(SDL_MAX_SINT32)) {
     return false;
   }
-  SDL_Surface* target = SDL_GetWindowSurface(window->sdlWindow);
+  SDL_Surface* target = SDL_GetWindowSurface(window->native->sdlWindow);
   SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
       const_cast<uint32_t*>(picture.pixels), int(picture.width), int(picture.height), 32,
       int(picture.pitch * 4), SDL_PIXELFORMAT_RGB888);
@@ -162,18 +162,18 @@ bool Show(HWND window, const Picture& picture) {
     SDL_FreeSurface(source);
     return false;
   }
-  const SDL_Rect place = window->fullScreen
+  const SDL_Rect place = window->native->fullScreen
                              ? AspectKept(picture.width, picture.height, target->w, target->h)
                              : SDL_Rect{0, 0, target->w, target->h};
   const bool drawn = ShowsPrevious(window, picture, target, place)
                          ? DrawChanges(window, picture, source, target, place)
                          : DrawWhole(window, source, target, place);
   SDL_FreeSurface(source);
-  window->hasPicture = true;
-  auto& shown = window->shown;
+  window->native->hasPicture = true;
+  auto& shown = window->native->shown;
   shown = {drawn ? picture.number : 0, target, target->w, target->h, 0, 0, place,
            picture.width, picture.height};
-  SDL_GetWindowPosition(window->sdlWindow, &shown.windowX, &shown.windowY);
+  SDL_GetWindowPosition(window->native->sdlWindow, &shown.windowX, &shown.windowY);
   return drawn;
 }
 

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/core/window_state.h"
 #include "platform/sdl/key_table.h"
+#include "platform/sdl/native_window.h"
 #include "platform/sdl/video.h"
-#include "platform/sdl/window_record.h"
-#include "platform/sdl/window_state.h"
 #include "platform/testing.h"
 
 namespace {
@@ -39,12 +39,12 @@ void Push(SDL_Event& event) {
 }
 
 void PushKey(int virtualKey, bool down) {
-  const windowing::Key* key = windowing::KeyFromVirtualKey(WPARAM(virtualKey));
+  const sdl::Key* key = sdl::KeyFromVirtualKey(WPARAM(virtualKey));
   if (key == nullptr) {
     std::fprintf(stderr, "seams: no key has the virtual-key code %d\n", virtualKey);
     return;
   }
-  if (!windowing::EnsureVideo()) return;
+  if (!sdl::EnsureVideo()) return;
   const auto held = std::find(g_keysHeld.begin(), g_keysHeld.end(), key->sdlKey);
   const bool repeat = down && held != g_keysHeld.end();
   if (down && !repeat) g_keysHeld.push_back(key->sdlKey);
@@ -55,11 +55,11 @@ void PushKey(int virtualKey, bool down) {
   const SDL_Keymod before = SDL_GetModState();
   SDL_SetModState(SDL_Keymod(down ? before | modifier : before & ~modifier));
 
-  HWND focus = windowing::FocusWindow();
+  HWND focus = core::FocusWindow();
   SDL_Event event{};
   event.key.type = down ? SDL_KEYDOWN : SDL_KEYUP;
   event.key.timestamp = SDL_GetTicks();
-  event.key.windowID = focus != nullptr ? SDL_GetWindowID(focus->sdlWindow) : 0;
+  event.key.windowID = focus != nullptr ? SDL_GetWindowID(focus->native->sdlWindow) : 0;
   event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
   event.key.repeat = repeat ? 1 : 0;
   event.key.keysym.scancode = SDL_GetScancodeFromKey(key->sdlKey);
@@ -69,14 +69,14 @@ void PushKey(int virtualKey, bool down) {
 }
 
 void PushWindowEvent(HWND window, SDL_WindowEventID what, const char* seam) {
-  if (!windowing::IsLive(window)) {
+  if (!core::IsLive(window)) {
     std::fprintf(stderr, "seams: %s on a window the layer does not know\n", seam);
     return;
   }
   SDL_Event event{};
   event.window.type = SDL_WINDOWEVENT;
   event.window.timestamp = SDL_GetTicks();
-  event.window.windowID = SDL_GetWindowID(window->sdlWindow);
+  event.window.windowID = SDL_GetWindowID(window->native->sdlWindow);
   event.window.event = Uint8(what);
   Push(event);
 }

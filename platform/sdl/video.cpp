@@ -8,13 +8,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/sdl/window_record.h"
+#include "platform/core/backend.h"
+#include "platform/core/window_record.h"
 
-namespace windowing {
+namespace sdl {
 namespace {
 
 void EndVideo() {
-  ForgetAllWindows();
+  core::ForgetAllWindows();
   SDL_Quit();
 }
 
@@ -53,4 +54,8 @@ bool VideoIsX11() {
   return driver != nullptr && std::strcmp(driver, "x11") == 0;
 }
 
-}  // namespace windowing
+}  // namespace sdl
+
+bool core::backend::EnsureDisplay() { return sdl::EnsureVideo(); }
+
+uint32_t core::backend::Milliseconds() { return SDL_GetTicks(); }

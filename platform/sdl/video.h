@@ -3,7 +3,7 @@
 // display connection.
 #pragma once
 
-namespace windowing {
+namespace sdl {
 
 // False, with SDL's reason on standard error, when no display can be reached.
 bool EnsureVideo();
@@ -11,4 +11,4 @@ bool EnsureVideo();
 // True where the video driver is X11, whose server the screen can be read from.
 bool VideoIsX11();
 
-}  // namespace windowing
+}  // namespace sdl

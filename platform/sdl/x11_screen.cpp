@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace windowing {
+namespace sdl {
 namespace {
 
 class Connection {
@@ -80,4 +80,4 @@ bool ReadX11Screen(std::vector<uint32_t>* pixels, uint32_t* width, uint32_t* hei
   return true;
 }
 
-}  // namespace windowing
+}  // namespace sdl

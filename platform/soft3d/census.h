@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "platform/d3d8.h"
-#include "platform/sdl/screen.h"
+#include "platform/screen/screen.h"
 
 namespace soft3d {
 

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "platform/sdl/screen.h"
+#include "platform/screen/screen.h"
 #include "platform/seams_internal.h"
 #include "platform/soft3d/census.h"
 #include "platform/soft3d/formats.h"

@@ -2,7 +2,7 @@
 // screen, the display mode and the front buffer.
 #include <algorithm>
 
-#include "platform/sdl/screen.h"
+#include "platform/screen/screen.h"
 #include "platform/seams_internal.h"
 #include "platform/soft3d/census.h"
 #include "platform/soft3d/device.h"

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "platform/d3d8.h"
-#include "platform/sdl/screen.h"
+#include "platform/screen/screen.h"
 #include "platform/soft3d/pixel_buffer.h"
 
 namespace soft3d {

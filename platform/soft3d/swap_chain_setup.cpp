@@ -1,6 +1,6 @@
 #include "platform/soft3d/swap_chain_setup.h"
 
-#include "platform/sdl/screen.h"
+#include "platform/screen/screen.h"
 #include "platform/soft3d/formats.h"
 #include "platform/soft3d/pixel_buffer.h"
 

@@ -4,9 +4,9 @@
 #include <functional>
 #include <vector>
 
-#include "platform/sdl/window_record.h"
+#include "platform/sdl/native_window.h"
 #include "platform/testing.h"
-#include "tests/platform/sdl/recording_window.h"
+#include "tests/platform/core/recording_window.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError
 void PushButton(HWND window, Uint8 button, bool down, Sint32 x, Sint32 y) {
   SDL_Event event{};
   event.button.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-  event.button.windowID = SDL_GetWindowID(window->sdlWindow);
+  event.button.windowID = SDL_GetWindowID(window->native->sdlWindow);
   event.button.button = button;
   event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
   event.button.x = x;
@@ -34,7 +34,7 @@ void PushButton(HWND window, Uint8 button, bool down, Sint32 x, Sint32 y) {
 void PushWheel(HWND window, Sint32 notches, Uint32 direction) {
   SDL_Event event{};
   event.wheel.type = SDL_MOUSEWHEEL;
-  event.wheel.windowID = SDL_GetWindowID(window->sdlWindow);
+  event.wheel.windowID = SDL_GetWindowID(window->native->sdlWindow);
   event.wheel.y = notches;
   event.wheel.direction = direction;
   event.wheel.mouseX = 3;
@@ -51,7 +51,7 @@ void PushWindowEvent(Uint32 windowId, SDL_WindowEventID what) {
 }
 
 void PushWindowEvent(HWND window, SDL_WindowEventID what) {
-  PushWindowEvent(SDL_GetWindowID(window->sdlWindow), what);
+  PushWindowEvent(SDL_GetWindowID(window->native->sdlWindow), what);
 }
 
 void Tap(int virtualKey) {
@@ -110,7 +110,7 @@ TEST_F(EventTranslation, EventsBecomeTheMessagesWindowsPosts) {
        [](HWND window) {
          SDL_Event event{};
          event.key.type = SDL_KEYDOWN;
-         event.key.windowID = SDL_GetWindowID(window->sdlWindow);
+         event.key.windowID = SDL_GetWindowID(window->native->sdlWindow);
          event.key.keysym.sym = SDLK_AUDIONEXT;
          Push(event);
        },
@@ -173,7 +173,7 @@ TEST_F(EventTranslation, EventsBecomeTheMessagesWindowsPosts) {
        [](HWND window) { PushWindowEvent(window, SDL_WINDOWEVENT_FOCUS_GAINED); },
        {}},
       {"a resize by someone else",
-       [](HWND window) { SDL_SetWindowSize(window->sdlWindow, 400, 300); },
+       [](HWND window) { SDL_SetWindowSize(window->native->sdlWindow, 400, 300); },
        {{WM_SIZE, SIZE_RESTORED, MAKELPARAM(400, 300)}}},
       {"events of an SDL window that is not ours",
        [](HWND) {

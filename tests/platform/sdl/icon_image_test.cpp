@@ -11,8 +11,8 @@
 
 namespace {
 
-using windowing::DecodeIcon;
-using windowing::IconImage;
+using sdl::DecodeIcon;
+using sdl::IconImage;
 
 void Put16(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
   bytes[at] = uint8_t(value);

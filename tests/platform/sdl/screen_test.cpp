@@ -1,11 +1,11 @@
-#include "platform/sdl/screen.h"
+#include "platform/screen/screen.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "tests/platform/sdl/recording_window.h"
+#include "tests/platform/core/recording_window.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/sdl/screen.h"
-#include "tests/platform/sdl/recording_window.h"
+#include "platform/screen/screen.h"
+#include "tests/platform/core/recording_window.h"
 #include "tests/support/poll.h"
 
 namespace {

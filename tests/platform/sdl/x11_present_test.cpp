@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/screen.h"
-#include "platform/sdl/window_record.h"
-#include "tests/platform/sdl/recording_window.h"
+#include "platform/screen/screen.h"
+#include "platform/sdl/native_window.h"
+#include "tests/platform/core/recording_window.h"
 #include "tests/support/poll.h"
 #include "tests/support/x11_probe.h"
 
@@ -177,7 +177,7 @@ TEST_F(X11Present, WhatMayHaveLostThePictureSendsTheNextWhole) {
          EXPECT_TRUE(DestroyWindow(cover));
          EXPECT_TRUE(PollUntil([&] {
            DispatchAll();
-           return window->shown.number == 0;
+           return window->native->shown.number == 0;
          })) << "no expose came";
        }},
       {"moved",

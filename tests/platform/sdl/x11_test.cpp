@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/screen.h"
-#include "platform/sdl/window_record.h"
-#include "tests/platform/sdl/recording_window.h"
+#include "platform/screen/screen.h"
+#include "platform/sdl/native_window.h"
+#include "tests/platform/core/recording_window.h"
 #include "tests/support/background_command.h"
 #include "tests/support/poll.h"
 #include "tests/support/x11_probe.h"
@@ -71,7 +71,7 @@ TEST_F(X11, AWindowAppearsWithItsCaptionAndItsClientAreaWhereAsked) {
   EXPECT_EQ(icon[1], 32u);
 
   SetWindowLongA(window, GWL_STYLE, WS_POPUP | WS_VISIBLE | WS_SYSMENU);
-  EXPECT_TRUE(SDL_GetWindowFlags(window->sdlWindow) & SDL_WINDOW_BORDERLESS);
+  EXPECT_TRUE(SDL_GetWindowFlags(window->native->sdlWindow) & SDL_WINDOW_BORDERLESS);
 }
 
 TEST_F(X11, RealKeyPressesArriveAsTheirMessages) {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/sdl/screen.h"
+#include "platform/screen/screen.h"
 
 namespace fake_screen {
 

@@ -1,12 +1,12 @@
 // What the window procedures have been told about activation, focus, minimising and
-// size. Each change is told once, whether the layer's own calls or SDL's events make
-// it, so that an SDL event echoing a call of ours sends nothing.
+// size. Each change is told once, whether the layer's own calls or the host's events
+// make it, so that a host event echoing a call of ours sends nothing.
 #pragma once
 
-#include "platform/sdl/message_queue.h"
+#include "platform/core/message_queue.h"
 #include "platform/win32.h"
 
-namespace windowing {
+namespace core {
 
 HWND ActiveWindow();
 HWND FocusWindow();
@@ -25,8 +25,8 @@ void NoteClientSize(HWND window, Delivery delivery);
 // Hides the window, which loses the activation with it.
 void Hide(HWND window);
 
-// The layer's own activation: raises the SDL window, gives it the keyboard focus of
-// the display, and sends the activation messages.
+// The layer's own activation: raises the host's window, gives it the keyboard focus,
+// and sends the activation messages.
 void BringToFront(HWND window);
 
-}  // namespace windowing
+}  // namespace core

@@ -1,10 +1,10 @@
 // The live windows.
 #include <algorithm>
 
-#include "platform/sdl/window_record.h"
+#include "platform/core/window_record.h"
 #include "platform/testing.h"
 
-namespace windowing {
+namespace core {
 namespace {
 
 std::vector<HWND> g_windows;
@@ -14,13 +14,6 @@ std::vector<HWND> g_windows;
 bool IsLive(HWND window) {
   return window != nullptr &&
          std::find(g_windows.begin(), g_windows.end(), window) != g_windows.end();
-}
-
-HWND FromSdlWindowId(Uint32 windowId) {
-  for (HWND window : g_windows) {
-    if (SDL_GetWindowID(window->sdlWindow) == windowId) return window;
-  }
-  return nullptr;
 }
 
 const std::vector<HWND>& LiveWindowList() { return g_windows; }
@@ -33,16 +26,16 @@ void RemoveLiveWindow(HWND window) {
 
 void ForgetAllWindows() {
   for (HWND window : g_windows) {
-    SDL_DestroyWindow(window->sdlWindow);
+    backend::DestroyNativeWindow(window->native);
     delete window;
   }
   g_windows.clear();
 }
 
-}  // namespace windowing
+}  // namespace core
 
 namespace seams {
 
-int LiveWindows() { return int(windowing::LiveWindowList().size()); }
+int LiveWindows() { return int(core::LiveWindowList().size()); }
 
 }  // namespace seams

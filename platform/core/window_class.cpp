@@ -1,5 +1,5 @@
 // RegisterClassExA and UnregisterClassA: classes kept by name and instance.
-#include "platform/sdl/window_class.h"
+#include "platform/core/window_class.h"
 
 #include <strings.h>
 
@@ -10,7 +10,7 @@
 
 #include "platform/seams_internal.h"
 
-namespace windowing {
+namespace core {
 namespace {
 
 std::vector<std::unique_ptr<WindowClass>> g_classes;
@@ -31,10 +31,10 @@ WindowClass* FindClass(LPCSTR name, HINSTANCE instance) {
   return nullptr;
 }
 
-}  // namespace windowing
+}  // namespace core
 
-using windowing::FindClass;
-using windowing::WindowClass;
+using core::FindClass;
+using core::WindowClass;
 
 ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* windowClass) {
   if (seams::ShouldFail(seams::Call::RegisterClassExA)) return 0;
@@ -44,19 +44,19 @@ ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* windowClass) {
     return 0;
   }
   std::unique_ptr<WindowClass> registered(new (std::nothrow) WindowClass{
-      windowClass->lpszClassName, windowClass->hInstance, windowing::g_nextAtom,
+      windowClass->lpszClassName, windowClass->hInstance, core::g_nextAtom,
       windowClass->lpfnWndProc, windowClass->hIcon, windowClass->hIconSm, 0});
   if (!registered) return 0;
-  windowing::g_nextAtom = windowing::g_nextAtom == 0xFFFF ? 0xC000 : windowing::g_nextAtom + 1;
-  windowing::g_classes.push_back(std::move(registered));
-  return windowing::g_classes.back()->atom;
+  core::g_nextAtom = core::g_nextAtom == 0xFFFF ? 0xC000 : core::g_nextAtom + 1;
+  core::g_classes.push_back(std::move(registered));
+  return core::g_classes.back()->atom;
 }
 
 BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE instance) {
   if (seams::ShouldFail(seams::Call::UnregisterClassA)) return FALSE;
   WindowClass* windowClass = FindClass(className, instance);
   if (windowClass == nullptr || windowClass->windowCount > 0) return FALSE;
-  auto& classes = windowing::g_classes;
+  auto& classes = core::g_classes;
   classes.erase(std::find_if(classes.begin(), classes.end(),
                              [&](const auto& held) { return held.get() == windowClass; }));
   return TRUE;
@@ -64,6 +64,6 @@ BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE instance) {
 
 namespace seams {
 
-int RegisteredClasses() { return int(windowing::g_classes.size()); }
+int RegisteredClasses() { return int(core::g_classes.size()); }
 
 }  // namespace seams

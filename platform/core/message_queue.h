@@ -3,7 +3,7 @@
 
 #include "platform/win32.h"
 
-namespace windowing {
+namespace core {
 
 // How a message reaches a window procedure: sent at once, as Windows does inside the
 // call that caused it, or posted, to be taken from the queue in order with the input.
@@ -17,4 +17,4 @@ void PostNext(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Forgets what is queued for a window that is being destroyed.
 void DropMessagesFor(HWND window);
 
-}  // namespace windowing
+}  // namespace core

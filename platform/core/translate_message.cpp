@@ -1,11 +1,9 @@
 // TranslateMessage: a key that types a character is followed by WM_CHAR (WM_SYSCHAR
 // with Alt), taken next from the queue.
-#include <SDL.h>
-
 #include <cstring>
 
-#include "platform/sdl/key_table.h"
-#include "platform/sdl/message_queue.h"
+#include "platform/core/backend.h"
+#include "platform/core/message_queue.h"
 
 namespace {
 
@@ -13,14 +11,13 @@ namespace {
 constexpr char kShiftedPairs[] = "`~1!2@3#4$5%6^7&8*9(0)-_=+[{]}\\|;:'\",<.>/?";
 
 // The character the key types with the modifiers held; 0 for none.
-char TypedCharacter(const windowing::Key& key, SDL_Keymod modifiers) {
-  // SDL's key codes for the keys that type are their unshifted characters.
-  if (key.sdlKey < SDLK_BACKSPACE || key.sdlKey >= SDLK_DELETE) return 0;
-  const char plain = char(key.sdlKey);
+char TypedCharacter(WPARAM virtualKey, const core::backend::Modifiers& modifiers) {
+  const char plain = core::backend::UnshiftedCharacter(virtualKey);
+  if (plain == 0) return 0;
   const bool letter = plain >= 'a' && plain <= 'z';
-  if (modifiers & KMOD_CTRL) return letter ? char(plain - 'a' + 1) : 0;
-  const bool shift = (modifiers & KMOD_SHIFT) != 0;
-  if (letter) return shift != ((modifiers & KMOD_CAPS) != 0) ? char(plain - 'a' + 'A') : plain;
+  if (modifiers.control) return letter ? char(plain - 'a' + 1) : 0;
+  const bool shift = modifiers.shift;
+  if (letter) return shift != modifiers.capsLock ? char(plain - 'a' + 'A') : plain;
   if (!shift) return plain;
   const char* pair = std::strchr(kShiftedPairs, plain);
   return pair != nullptr && (pair - kShiftedPairs) % 2 == 0 ? pair[1] : plain;
@@ -33,10 +30,9 @@ BOOL WINAPI TranslateMessage(const MSG* msg) {
   switch (msg->message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
-      const windowing::Key* key = windowing::KeyFromVirtualKey(msg->wParam);
-      const char typed = key != nullptr ? TypedCharacter(*key, SDL_GetModState()) : 0;
+      const char typed = TypedCharacter(msg->wParam, core::backend::HeldModifiers());
       if (typed != 0) {
-        windowing::PostNext(msg->hwnd, msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR,
+        core::PostNext(msg->hwnd, msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR,
                             WPARAM(static_cast<unsigned char>(typed)), msg->lParam);
       }
       return TRUE;

@@ -1,22 +1,21 @@
 // Window styles: SetWindowLongA and GetWindowLongA.
-#include "platform/sdl/window_style.h"
+#include "platform/core/window_style.h"
 
 #include <algorithm>
 
-#include "platform/sdl/window_record.h"
-#include "platform/sdl/window_state.h"
+#include "platform/core/window_record.h"
+#include "platform/core/window_state.h"
 
-namespace windowing {
+namespace core {
 namespace {
 
-constexpr int kLargestWindow = 16384;  // SDL refuses larger windows
+constexpr int kLargestWindow = 16384;  // SDL, for one, refuses larger windows
 
 void ApplyStyle(HWND window, DWORD style) {
-  SDL_SetWindowBordered(window->sdlWindow, HasFrame(style) ? SDL_TRUE : SDL_FALSE);
-  SDL_SetWindowResizable(window->sdlWindow, (style & WS_THICKFRAME) ? SDL_TRUE : SDL_FALSE);
-  const bool shown = (SDL_GetWindowFlags(window->sdlWindow) & SDL_WINDOW_SHOWN) != 0;
+  backend::SetFrame(window->native, style);
+  const bool shown = backend::IsShown(window->native);
   if (style & WS_VISIBLE) {
-    SDL_ShowWindow(window->sdlWindow);
+    backend::Show(window->native);
   } else if (shown) {
     Hide(window);
   }
@@ -26,23 +25,18 @@ void ApplyStyle(HWND window, DWORD style) {
 
 bool HasFrame(DWORD style) { return (style & (WS_CAPTION | WS_THICKFRAME)) != 0; }
 
-Uint32 SdlFlagsForStyle(DWORD style) {
-  return (HasFrame(style) ? 0 : SDL_WINDOW_BORDERLESS) |
-         ((style & WS_THICKFRAME) ? SDL_WINDOW_RESIZABLE : 0);
-}
-
 int ClampWindowSize(int size) { return std::clamp(size, 1, kLargestWindow); }
 
-}  // namespace windowing
+}  // namespace core
 
-using windowing::IsLive;
+using core::IsLive;
 
 LONG WINAPI GetWindowLongA(HWND window, int index) {
   if (!IsLive(window)) return 0;
   switch (index) {
     case GWL_STYLE: {
       DWORD style = window->style;
-      if (SDL_GetWindowFlags(window->sdlWindow) & SDL_WINDOW_SHOWN) style |= WS_VISIBLE;
+      if (core::backend::IsShown(window->native)) style |= WS_VISIBLE;
       if (window->minimised) style |= WS_MINIMIZE;
       return LONG(style);
     }
@@ -60,8 +54,8 @@ LONG WINAPI SetWindowLongA(HWND window, int index, LONG newLong) {
     case GWL_STYLE:
       // Visibility and minimising are the window's state, not a stored bit.
       window->style = DWORD(newLong) & ~(WS_VISIBLE | WS_MINIMIZE);
-      windowing::ApplyStyle(window, DWORD(newLong));
-      if (IsLive(window)) windowing::NoteClientSize(window, windowing::Delivery::Send);
+      core::ApplyStyle(window, DWORD(newLong));
+      if (IsLive(window)) core::NoteClientSize(window, core::Delivery::Send);
       return previous;
     case GWL_EXSTYLE:
       window->exStyle = DWORD(newLong);

@@ -5,7 +5,7 @@
 
 #include "platform/win32.h"
 
-namespace windowing {
+namespace core {
 
 struct WindowClass {
   std::string name;
@@ -21,4 +21,4 @@ struct WindowClass {
 // without regard to case, as Windows does) or a class atom; null when there is none.
 WindowClass* FindClass(LPCSTR name, HINSTANCE instance);
 
-}  // namespace windowing
+}  // namespace core

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "platform/testing.h"
-#include "tests/platform/sdl/recording_window.h"
+#include "tests/platform/core/recording_window.h"
 
 namespace {
 

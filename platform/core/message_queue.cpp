@@ -1,18 +1,15 @@
 // The message queue: PeekMessageA, PostMessageA, SendMessageA, DispatchMessageA and
-// PostQuitMessage. Posted messages are taken in order; SDL's events are translated
+// PostQuitMessage. Posted messages are taken in order; the host's events are translated
 // into messages whenever the queue runs dry; WM_QUIT comes when nothing else waits.
-#include "platform/sdl/message_queue.h"
-
-#include <SDL.h>
+#include "platform/core/message_queue.h"
 
 #include <algorithm>
 #include <deque>
 
-#include "platform/sdl/event_translation.h"
-#include "platform/sdl/window_record.h"
+#include "platform/core/window_record.h"
 #include "platform/seams_internal.h"
 
-namespace windowing {
+namespace core {
 namespace {
 
 // As a PeekMessageA filter: only the messages posted to the thread, not to a window.
@@ -24,7 +21,7 @@ int g_quitCode = 0;
 int g_emptyReports = 0;
 
 MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return MSG{window, message, wParam, lParam, SDL_GetTicks(), POINT{0, 0}};
+  return MSG{window, message, wParam, lParam, backend::Milliseconds(), POINT{0, 0}};
 }
 
 bool Wanted(const MSG& msg, HWND window, UINT first, UINT last) {
@@ -71,33 +68,33 @@ void DropMessagesFor(HWND window) {
                 g_queue.end());
 }
 
-}  // namespace windowing
+}  // namespace core
 
-using windowing::IsLive;
+using core::IsLive;
 
 BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT remove) {
   if (msg == nullptr ||
-      (window != nullptr && window != windowing::kThreadMessages && !IsLive(window))) {
+      (window != nullptr && window != core::kThreadMessages && !IsLive(window))) {
     return FALSE;
   }
-  auto take = [&] { return windowing::TakePosted(msg, window, filterMin, filterMax, remove); };
-  // SDL's events wait behind the posted messages, and WM_QUIT behind both.
+  auto take = [&] { return core::TakePosted(msg, window, filterMin, filterMax, remove); };
+  // The host's events wait behind the posted messages, and WM_QUIT behind both.
   if (take()) return TRUE;
-  windowing::PumpEvents();
-  if (take() || windowing::TakeQuit(msg, remove)) return TRUE;
+  core::backend::PumpEvents();
+  if (take() || core::TakeQuit(msg, remove)) return TRUE;
   // Whatever the idle hook posts or presses is delivered before the queue is
   // reported empty.
-  seams::RunIdleHook(windowing::g_emptyReports);
-  windowing::PumpEvents();
-  if (take() || windowing::TakeQuit(msg, remove)) return TRUE;
-  ++windowing::g_emptyReports;
+  seams::RunIdleHook(core::g_emptyReports);
+  core::backend::PumpEvents();
+  if (take() || core::TakeQuit(msg, remove)) return TRUE;
+  ++core::g_emptyReports;
   return FALSE;
 }
 
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   // A null window posts to the thread itself.
   if (window != nullptr && !IsLive(window)) return FALSE;
-  windowing::g_queue.push_back(windowing::MakeMessage(window, message, wParam, lParam));
+  core::g_queue.push_back(core::MakeMessage(window, message, wParam, lParam));
   return TRUE;
 }
 
@@ -112,6 +109,6 @@ LRESULT WINAPI DispatchMessageA(const MSG* msg) {
 }
 
 void WINAPI PostQuitMessage(int exitCode) {
-  windowing::g_quitPosted = true;
-  windowing::g_quitCode = exitCode;
+  core::g_quitPosted = true;
+  core::g_quitCode = exitCode;
 }

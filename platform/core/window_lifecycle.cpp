@@ -1,31 +1,28 @@
 // CreateWindowExA and DestroyWindow.
-#include <SDL.h>
-
 #include <new>
 
-#include "platform/sdl/message_queue.h"
-#include "platform/sdl/resources.h"
-#include "platform/sdl/video.h"
-#include "platform/sdl/window_record.h"
-#include "platform/sdl/window_state.h"
-#include "platform/sdl/window_style.h"
+#include "platform/core/message_queue.h"
+#include "platform/core/resources.h"
+#include "platform/core/window_record.h"
+#include "platform/core/window_state.h"
+#include "platform/core/window_style.h"
 #include "platform/seams_internal.h"
 
-using windowing::Delivery;
-using windowing::IsLive;
-using windowing::WindowClass;
+using core::Delivery;
+using core::IsLive;
+using core::WindowClass;
 
 namespace {
 
 void Destroy(HWND window) {
   // Its procedure hears WM_ACTIVATE and WM_DESTROY, and may call DestroyWindow again.
   window->destroying = true;
-  windowing::Deactivate(window, Delivery::Send);
+  core::Deactivate(window, Delivery::Send);
   SendMessageA(window, WM_DESTROY, 0, 0);
-  windowing::RemoveLiveWindow(window);
-  windowing::DropMessagesFor(window);
+  core::RemoveLiveWindow(window);
+  core::DropMessagesFor(window);
   --window->windowClass->windowCount;
-  SDL_DestroyWindow(window->sdlWindow);
+  core::backend::DestroyNativeWindow(window->native);
   delete window;
 }
 
@@ -35,35 +32,33 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
                             int y, int width, int height, HWND parent, HMENU menu,
                             HINSTANCE instance, LPVOID param) {
   if (seams::ShouldFail(seams::Call::CreateWindowExA)) return nullptr;
-  WindowClass* windowClass = windowing::FindClass(className, instance);
+  WindowClass* windowClass = core::FindClass(className, instance);
   if (windowClass == nullptr || (parent != nullptr && !IsLive(parent)) ||
-      !windowing::EnsureVideo()) {
+      !core::backend::EnsureDisplay()) {
     return nullptr;
   }
-  // CW_USEDEFAULT as x lets SDL place the window, and y then means nothing.
-  const bool placed = x != CW_USEDEFAULT;
-  SDL_Window* sdlWindow = SDL_CreateWindow(
-      windowName != nullptr ? windowName : "", placed ? x : int(SDL_WINDOWPOS_UNDEFINED),
-      placed ? y : int(SDL_WINDOWPOS_UNDEFINED), windowing::ClampWindowSize(width),
-      windowing::ClampWindowSize(height), SDL_WINDOW_HIDDEN | windowing::SdlFlagsForStyle(style));
-  if (sdlWindow == nullptr) return nullptr;
+  // CW_USEDEFAULT as x lets the host place the window, and y then means nothing.
+  core::NativeWindow* native = core::backend::CreateNativeWindow(
+      windowName != nullptr ? windowName : "", x != CW_USEDEFAULT, x, y,
+      core::ClampWindowSize(width), core::ClampWindowSize(height), style);
+  if (native == nullptr) return nullptr;
   int clientWidth = 0;
   int clientHeight = 0;
-  SDL_GetWindowSize(sdlWindow, &clientWidth, &clientHeight);
+  core::backend::ClientSize(native, &clientWidth, &clientHeight);
   HWND window = new (std::nothrow) HWND__;
   if (window == nullptr) {
-    SDL_DestroyWindow(sdlWindow);
+    core::backend::DestroyNativeWindow(native);
     return nullptr;
   }
-  window->sdlWindow = sdlWindow;
+  window->native = native;
   window->windowClass = windowClass;
   window->style = style & ~(WS_VISIBLE | WS_MINIMIZE);
   window->exStyle = exStyle;
   window->clientWidth = uint32_t(clientWidth);
   window->clientHeight = uint32_t(clientHeight);
-  windowing::AddLiveWindow(window);
+  core::AddLiveWindow(window);
   ++windowClass->windowCount;
-  windowing::SetWindowIcon(sdlWindow, *windowClass);
+  if (core::HasProgramIcon(*windowClass)) core::backend::SetProgramIcon(native);
 
   CREATESTRUCTA creation{param, instance, menu,        parent,     height,    width,
                          y,     x,        LONG(style), windowName, className, exStyle};

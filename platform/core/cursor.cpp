@@ -1,7 +1,5 @@
-// ShowCursor: Windows' display counter, with SDL's cursor following it.
-#include <SDL.h>
-
-#include "platform/sdl/video.h"
+// ShowCursor: Windows' display counter, with the host's cursor following it.
+#include "platform/core/backend.h"
 #include "platform/testing.h"
 #include "platform/win32.h"
 
@@ -13,7 +11,7 @@ int g_cursorCounter = 0;  // the cursor shows while this is 0 or more
 
 int WINAPI ShowCursor(BOOL show) {
   g_cursorCounter += show ? 1 : -1;
-  if (windowing::EnsureVideo()) SDL_ShowCursor(g_cursorCounter >= 0 ? SDL_ENABLE : SDL_DISABLE);
+  if (core::backend::EnsureDisplay()) core::backend::SetCursorShown(g_cursorCounter >= 0);
   return g_cursorCounter;
 }
 

@@ -1,20 +1,18 @@
 // Where a window is and whether it shows: SetRect, AdjustWindowRect, GetClientRect,
 // GetWindowRect, SetWindowPos, ShowWindow, IsWindow and IsWindowVisible.
-#include <SDL.h>
+#include "platform/core/window_record.h"
+#include "platform/core/window_state.h"
+#include "platform/core/window_style.h"
 
-#include "platform/sdl/window_record.h"
-#include "platform/sdl/window_state.h"
-#include "platform/sdl/window_style.h"
-
-using windowing::Delivery;
-using windowing::IsLive;
+using core::Delivery;
+using core::IsLive;
 
 namespace {
 
 void Restore(HWND window) {
-  windowing::NoteMinimised(window, false, Delivery::Send);
-  if (IsLive(window)) windowing::NoteClientSize(window, Delivery::Send);
-  if (IsLive(window)) windowing::BringToFront(window);
+  core::NoteMinimised(window, false, Delivery::Send);
+  if (IsLive(window)) core::NoteClientSize(window, Delivery::Send);
+  if (IsLive(window)) core::BringToFront(window);
 }
 
 }  // namespace
@@ -25,15 +23,15 @@ BOOL WINAPI SetRect(LPRECT rect, int left, int top, int right, int bottom) {
   return TRUE;
 }
 
-// The window manager draws any frame outside the client area, and SDL places and
-// sizes the client area itself, so the outer rectangle is the client's.
+// The window manager draws any frame outside the client area, and the backend places
+// and sizes the client area itself, so the outer rectangle is the client's.
 BOOL WINAPI AdjustWindowRect(LPRECT rect, DWORD, BOOL) { return rect != nullptr; }
 
 BOOL WINAPI GetClientRect(HWND window, LPRECT rect) {
   if (!IsLive(window) || rect == nullptr) return FALSE;
   int width = 0;
   int height = 0;
-  SDL_GetWindowSize(window->sdlWindow, &width, &height);
+  core::backend::ClientSize(window->native, &width, &height);
   return SetRect(rect, 0, 0, width, height);
 }
 
@@ -43,31 +41,30 @@ BOOL WINAPI GetWindowRect(HWND window, LPRECT rect) {
   int top = 0;
   int width = 0;
   int height = 0;
-  SDL_GetWindowPosition(window->sdlWindow, &left, &top);
-  SDL_GetWindowSize(window->sdlWindow, &width, &height);
+  core::backend::Position(window->native, &left, &top);
+  core::backend::ClientSize(window->native, &width, &height);
   return SetRect(rect, left, top, left + width, top + height);
 }
 
 BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height,
                          UINT flags) {
   if (!IsLive(window)) return FALSE;
-  SDL_Window* sdlWindow = window->sdlWindow;
+  core::NativeWindow* native = window->native;
   if (!(flags & SWP_NOZORDER) && (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST)) {
-    SDL_SetWindowAlwaysOnTop(sdlWindow, insertAfter == HWND_TOPMOST ? SDL_TRUE : SDL_FALSE);
+    core::backend::SetAlwaysOnTop(native, insertAfter == HWND_TOPMOST);
   }
-  if (!(flags & SWP_NOMOVE)) SDL_SetWindowPosition(sdlWindow, x, y);
+  if (!(flags & SWP_NOMOVE)) core::backend::Move(native, x, y);
   if (!(flags & SWP_NOSIZE)) {
-    SDL_SetWindowSize(sdlWindow, windowing::ClampWindowSize(width),
-                      windowing::ClampWindowSize(height));
-    windowing::NoteClientSize(window, Delivery::Send);
+    core::backend::Resize(native, core::ClampWindowSize(width), core::ClampWindowSize(height));
+    core::NoteClientSize(window, Delivery::Send);
     if (!IsLive(window)) return TRUE;
   }
   if (flags & SWP_HIDEWINDOW) {
-    windowing::Hide(window);
+    core::Hide(window);
   } else {
-    if (flags & SWP_SHOWWINDOW) SDL_ShowWindow(sdlWindow);
+    if (flags & SWP_SHOWWINDOW) core::backend::Show(native);
     // Without SWP_NOACTIVATE, a window that shows is activated.
-    if (!(flags & SWP_NOACTIVATE) && IsWindowVisible(window)) windowing::BringToFront(window);
+    if (!(flags & SWP_NOACTIVATE) && IsWindowVisible(window)) core::BringToFront(window);
   }
   return TRUE;
 }
@@ -75,32 +72,32 @@ BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width,
 BOOL WINAPI ShowWindow(HWND window, int command) {
   if (!IsLive(window)) return FALSE;
   const BOOL wasVisible = IsWindowVisible(window);
-  SDL_Window* sdlWindow = window->sdlWindow;
+  core::NativeWindow* native = window->native;
   switch (command) {
     case SW_HIDE:
-      windowing::Hide(window);
+      core::Hide(window);
       break;
     case SW_MINIMIZE:
     case SW_SHOWMINIMIZED:
-      SDL_ShowWindow(sdlWindow);
-      SDL_MinimizeWindow(sdlWindow);
-      windowing::NoteMinimised(window, true, Delivery::Send);
+      core::backend::Show(native);
+      core::backend::Minimise(native);
+      core::NoteMinimised(window, true, Delivery::Send);
       break;
     case SW_SHOWMAXIMIZED:
-      SDL_ShowWindow(sdlWindow);
-      SDL_MaximizeWindow(sdlWindow);
+      core::backend::Show(native);
+      core::backend::Maximise(native);
       Restore(window);
       break;
     case SW_SHOWNORMAL:
     case SW_RESTORE:
     case SW_SHOWDEFAULT:
-      SDL_ShowWindow(sdlWindow);
-      SDL_RestoreWindow(sdlWindow);
+      core::backend::Show(native);
+      core::backend::Restore(native);
       Restore(window);
       break;
     case SW_SHOW:
-      SDL_ShowWindow(sdlWindow);
-      windowing::BringToFront(window);
+      core::backend::Show(native);
+      core::BringToFront(window);
       break;
     default:  // a command the program never gives: nothing changes
       break;
@@ -111,5 +108,5 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
 BOOL WINAPI IsWindow(HWND window) { return IsLive(window); }
 
 BOOL WINAPI IsWindowVisible(HWND window) {
-  return IsLive(window) && (SDL_GetWindowFlags(window->sdlWindow) & SDL_WINDOW_SHOWN) != 0;
+  return IsLive(window) && core::backend::IsShown(window->native);
 }

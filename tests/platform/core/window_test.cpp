@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/sdl/window_record.h"
+#include "platform/sdl/native_window.h"
 #include "platform/testing.h"
-#include "tests/platform/sdl/recording_window.h"
+#include "tests/platform/core/recording_window.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ TEST_F(Windows, CreationSendsCreateThenSizeAndLeavesTheWindowHidden) {
   EXPECT_STREQ(creation->lpszName, "Test window");
   EXPECT_EQ(Received()[1], (Message{window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(320, 240)}));
   EXPECT_FALSE(IsWindowVisible(window));
-  EXPECT_STREQ(SDL_GetWindowTitle(window->sdlWindow), "Test window");
+  EXPECT_STREQ(SDL_GetWindowTitle(window->native->sdlWindow), "Test window");
   const RECT client = ClientRect(window);
   EXPECT_EQ(client.right, 320);
   EXPECT_EQ(client.bottom, 240);

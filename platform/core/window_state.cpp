@@ -1,10 +1,10 @@
 // Activation, focus, minimising and size as the window procedures see them, and
 // SetForegroundWindow, SetFocus and GetFocus.
-#include "platform/sdl/window_state.h"
+#include "platform/core/window_state.h"
 
-#include "platform/sdl/window_record.h"
+#include "platform/core/window_record.h"
 
-namespace windowing {
+namespace core {
 namespace {
 
 HWND g_active = nullptr;
@@ -80,53 +80,48 @@ void NoteMinimised(HWND window, bool minimised, Delivery delivery) {
 void NoteClientSize(HWND window, Delivery delivery) {
   int width = 0;
   int height = 0;
-  SDL_GetWindowSize(window->sdlWindow, &width, &height);
+  backend::ClientSize(window->native, &width, &height);
   if (window->minimised ||
       (uint32_t(width) == window->clientWidth && uint32_t(height) == window->clientHeight)) {
     return;
   }
   window->clientWidth = uint32_t(width);
   window->clientHeight = uint32_t(height);
-  const bool maximised = (SDL_GetWindowFlags(window->sdlWindow) & SDL_WINDOW_MAXIMIZED) != 0;
+  const bool maximised = backend::IsMaximised(window->native);
   Deliver(delivery, window, WM_SIZE, maximised ? SIZE_MAXIMIZED : SIZE_RESTORED,
           MAKELPARAM(width, height));
 }
 
 void Hide(HWND window) {
-  SDL_HideWindow(window->sdlWindow);
+  backend::Hide(window->native);
   Deactivate(window, Delivery::Send);
 }
 
 void BringToFront(HWND window) {
-  if (SDL_GetWindowFlags(window->sdlWindow) & SDL_WINDOW_SHOWN) {
-    SDL_RaiseWindow(window->sdlWindow);
-    // With no window manager (Xvfb) raising does not give the keyboard focus, so it
-    // is set as well. Drivers with no focus to give (the dummy one) refuse, harmlessly.
-    SDL_SetWindowInputFocus(window->sdlWindow);
-  }
+  if (backend::IsShown(window->native)) backend::Raise(window->native);
   Activate(window, Delivery::Send);
 }
 
-}  // namespace windowing
+}  // namespace core
 
-using windowing::IsLive;
+using core::IsLive;
 
 BOOL WINAPI SetForegroundWindow(HWND window) {
   if (!IsLive(window)) return FALSE;
-  windowing::BringToFront(window);
+  core::BringToFront(window);
   return TRUE;
 }
 
 HWND WINAPI SetFocus(HWND window) {
-  HWND previous = windowing::g_focus;
+  HWND previous = core::g_focus;
   if (window == nullptr) {
-    windowing::MoveFocus(nullptr, windowing::Delivery::Send);
+    core::MoveFocus(nullptr, core::Delivery::Send);
     return previous;
   }
   if (!IsLive(window)) return nullptr;
   // A top-level window that takes the focus is activated with it.
-  windowing::BringToFront(window);
+  core::BringToFront(window);
   return previous;
 }
 
-HWND WINAPI GetFocus(void) { return windowing::g_focus; }
+HWND WINAPI GetFocus(void) { return core::g_focus; }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/testing.h"
-#include "tests/platform/sdl/recording_window.h"
+#include "tests/platform/core/recording_window.h"
 
 namespace {
 

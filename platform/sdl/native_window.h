@@ -1,0 +1,40 @@
+// What the SDL backend keeps for each window: its SDL window, and what the screen
+// shows in it.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "platform/core/window_record.h"
+
+namespace core {
+
+struct NativeWindow {
+  SDL_Window* sdlWindow = nullptr;
+  // Show has drawn into the window's surface since it was made.
+  bool hasPicture = false;
+  // What the screen shows of the window: the number of the picture Show last sent
+  // whole or in part, and how it lay there. Forgotten (number 0) whenever the
+  // screen may have lost it: exposed, moved, shown, resized, in or out of full screen.
+  struct ShownPicture {
+    uint64_t number = 0;
+    SDL_Surface* surface = nullptr;
+    int surfaceWidth = 0, surfaceHeight = 0;
+    int windowX = 0, windowY = 0;
+    SDL_Rect place{};
+    uint32_t width = 0, height = 0;
+  } shown;
+  // A full-screen window covers the display; windowedPlace is where it goes back to.
+  bool fullScreen = false;
+  SDL_Rect windowedPlace{};
+};
+
+}  // namespace core
+
+namespace sdl {
+
+// The live window made on this SDL window; null for none.
+HWND FromSdlWindowId(Uint32 windowId);
+
+}  // namespace sdl
