@@ -35,13 +35,13 @@ EM_JS(bool, web_watch_page, (), {
   Module.modifiers = 0;
   const note = (event) => {
     Module.modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) |
-                       (event.getModifierState('CapsLock') ? 4 : 0);
+                       (event.getModifierState("CapsLock") ? 4 : 0);
   };
-  desktop.addEventListener('keydown', note, true);
-  desktop.addEventListener('keyup', note, true);
+  desktop.addEventListener("keydown", note, true);
+  desktop.addEventListener("keyup", note, true);
   const resized = () => { Module.resized = true; };
-  window.addEventListener('resize', resized);
-  document.addEventListener('fullscreenchange', resized);
+  window.addEventListener("resize", resized);
+  document.addEventListener("fullscreenchange", resized);
   return true;
 });
 
@@ -88,7 +88,7 @@ void PumpEvents() {
   HWND target = FocusWindow();
   for (const web::KeyEvent& event : web::g_keyEvents) {
     if (target != nullptr) {
-      PostKeyMessage(target, event.key->virtualKey, event.key->scanCode, event.key->extended,
+      PostKeyMessage(target, {event.key->virtualKey, event.key->scanCode, event.key->extended},
                      event.down, event.repeat, event.alt);
     }
   }

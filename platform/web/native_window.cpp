@@ -24,17 +24,17 @@ EM_JS(bool, web_desktop_size, (int* width, int* height), {
 EM_JS(int, web_create_window, (const char* title), {
   Module.windows = Module.windows || new Map();
   Module.nextWindow = (Module.nextWindow || 0) + 1;
-  const element = document.createElement('div');
-  element.className = 'window';
+  const element = document.createElement("div");
+  element.className = "window";
   element.hidden = true;
-  const bar = document.createElement('div');
-  bar.className = 'title';
+  const bar = document.createElement("div");
+  bar.className = "title";
   bar.textContent = UTF8ToString(title);
-  const canvas = document.createElement('canvas');
-  canvas.className = 'client';
+  const canvas = document.createElement("canvas");
+  canvas.className = "client";
   element.append(bar, canvas);
   Module.desktop.appendChild(element);
-  Module.windows.set(Module.nextWindow, {element, canvas, context: canvas.getContext('2d')});
+  Module.windows.set(Module.nextWindow, {element, canvas, context: canvas.getContext("2d")});
   return Module.nextWindow;
 });
 
@@ -46,13 +46,13 @@ EM_JS(void, web_destroy_window, (int id), {
 EM_JS(void, web_show_window, (int id, int x, int y, int width, int height, bool framed,
                               bool onTop, bool visible, bool fullScreen), {
   const {element, canvas} = Module.windows.get(id);
-  element.style.left = x + 'px';
-  element.style.top = y + 'px';
-  canvas.style.width = fullScreen ? '' : width + 'px';
-  canvas.style.height = fullScreen ? '' : height + 'px';
-  element.classList.toggle('popup', !framed);
-  element.classList.toggle('full', fullScreen);
-  element.style.zIndex = onTop ? 5 : '';
+  element.style.left = x + "px";
+  element.style.top = y + "px";
+  canvas.style.width = fullScreen ? "" : width + "px";
+  canvas.style.height = fullScreen ? "" : height + "px";
+  element.classList.toggle("popup", !framed);
+  element.classList.toggle("full", fullScreen);
+  element.style.zIndex = onTop ? 5 : "";
   element.hidden = !visible;
 });
 
@@ -62,8 +62,8 @@ EM_JS(void, web_raise_window, (int id), {
 });
 
 EM_JS(void, web_set_cursor_shown, (bool shown), {
-  for (const {element} of (Module.windows || new Map()).values()) {
-    element.classList.toggle('no-cursor', !shown);
+  for (const window of (Module.windows || new Map()).values()) {
+    window.element.classList.toggle("no-cursor", !shown);
   }
 });
 // clang-format on

@@ -2,6 +2,7 @@
 // the browser's next animation frame.
 #include <emscripten.h>
 
+#include "platform/screen/full_screen_sizes.h"
 #include "platform/screen/screen.h"
 #include "platform/web/native_window.h"
 
@@ -28,6 +29,12 @@ bool DesktopMode(Mode* mode) {
   }
   *mode = Mode{uint32_t(width), uint32_t(height), kRefreshRate, Format::X8R8G8B8};
   return true;
+}
+
+std::vector<Mode> FullScreenSizes() {
+  Mode desktop;
+  if (!DesktopMode(&desktop)) return {};
+  return SizesUpTo(desktop);
 }
 
 void WaitForRetrace() { web_next_animation_frame(); }

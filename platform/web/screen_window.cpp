@@ -19,7 +19,7 @@ namespace {
 EM_JS(void, web_request_full_screen, (), {
   if (document.fullscreenElement !== Module.desktop && Module.desktop.requestFullscreen) {
     Module.desktop.requestFullscreen().catch((error) => {
-      err('Full screen was refused (' + error.message + '): the picture covers the desktop area.');
+      err("Full screen was refused (" + error.message + "): the picture covers the desktop area.");
     });
   }
 });
