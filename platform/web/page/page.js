@@ -18,11 +18,13 @@ const kScreenshotName = /^screen\d{3}\.bmp$/;
 // What the tests and the page itself look at: the program now running, how it ended.
 const quorvane = {
   program: null,
+  starts: 0,
   running: false,
   exitCode: null,
   frames: 0,
   screenshots: new Map(),  // file name to its bytes, until the page closes
   startAfterExit: null,    // the settings text (or null for none) of a start asked for
+  onPresented: null,       // called with the frame's number while the canvas shows it
 };
 window.quorvane = quorvane;
 
@@ -80,6 +82,7 @@ function start(text) {
     return;
   }
   exitBanner.hidden = true;
+  ++quorvane.starts;
   quorvane.exitCode = null;
   quorvane.frames = 0;
   quorvane.running = true;
@@ -104,6 +107,7 @@ function start(text) {
     presented() {
       countFrame();
       collectScreenshots(this);
+      if (quorvane.onPresented) quorvane.onPresented(quorvane.frames);
     },
     onExit(code) {
       collectScreenshots(this);
