@@ -17,15 +17,19 @@ namespace {
 // browser allows it only shortly after a user's gesture. Where it refuses, the
 // window still covers the desktop area.
 EM_JS(void, web_request_full_screen, (), {
-  if (document.fullscreenElement !== Module.desktop && Module.desktop.requestFullscreen) {
-    Module.desktop.requestFullscreen().catch((error) => {
-      err("Full screen was refused (" + error.message + "): the picture covers the desktop area.");
-    });
-  }
+  Module.fullScreenWanted = true;
+  if (document.fullscreenElement === Module.desktop || !Module.desktop.requestFullscreen) return;
+  Module.desktop.requestFullscreen().then(() => {
+    // The program may have left full screen while the browser was granting it.
+    if (!Module.fullScreenWanted) document.exitFullscreen();
+  }, (error) => {
+    err("Full screen was refused (" + error.message + "): the picture covers the desktop area.");
+  });
 });
 
 EM_JS(void, web_leave_full_screen, (), {
-  if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+  Module.fullScreenWanted = false;
+  if (document.fullscreenElement) document.exitFullscreen();
 });
 
 EM_JS(void, web_put_picture, (int id, const uint32_t* pixels, uint32_t width, uint32_t height), {

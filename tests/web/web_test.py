@@ -5,18 +5,15 @@ Needs QUORVANE_WEB_BUILD (build/web) and QUORVANE_PRESENTED_FRAME (the native he
 that writes the SDL build's presented frame)."""
 
 import base64
-import functools
-import http.server
 import json
 import os
 import re
 import struct
 import subprocess
 import tempfile
-import threading
 import unittest
 
-import devtools
+import devtools  # tests/support, on PYTHONPATH
 
 BUILD = os.environ.get("QUORVANE_WEB_BUILD", "")
 PRESENTED_FRAME = os.environ.get("QUORVANE_PRESENTED_FRAME", "")
@@ -43,17 +40,10 @@ def settings(**values):
     return text
 
 
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
-
-
 class PageTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        handler = functools.partial(QuietHandler, directory=BUILD)
-        cls.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-        threading.Thread(target=cls.server.serve_forever, daemon=True).start()
+        cls.server, cls.address = devtools.serve(BUILD)
         cls.browser = devtools.Browser()
 
     @classmethod
@@ -62,7 +52,7 @@ class PageTest(unittest.TestCase):
         cls.server.shutdown()
 
     def setUp(self):
-        self.page = self.browser.open(f"http://127.0.0.1:{self.server.server_port}/index.html")
+        self.page = self.browser.open(f"{self.address}/index.html")
         # The shipped file asks about full screen: No gives the window.
         self.page.confirm_answer = False
         self.page.wait_for("window.quorvane && quorvane.starts === 1 && quorvane.frames > 2",
@@ -198,8 +188,8 @@ class KeysTest(PageTest):
         full = self.hold("F4", f"(s => s.full && s.covers && s)({state})", "full screen")
         self.assertEqual(full["cursor"], "none")
         self.wait_for_frames(3)
-        windowed = self.hold("F4", f"(s => !s.full && s)({state})", "the window again")
-        self.assertFalse(windowed["browserFullScreen"])
+        windowed = self.hold("F4", f"(s => !s.full && !s.browserFullScreen && s)({state})",
+                             "the window again")
         self.assertNotEqual(windowed["cursor"], "none")
         self.wait_for_frames(3)
         place = self.client_place()

@@ -1,7 +1,9 @@
 """Headless Chromium driven over the DevTools protocol: start it, open a page, press
-keys, answer dialogs, run script and read the screen."""
+keys, answer dialogs, run script and read the screen; and a folder served to it."""
 
 import base64
+import functools
+import http.server
 import json
 import os
 import re
@@ -21,6 +23,19 @@ def find_chromium():
 
 class DevToolsError(Exception):
     pass
+
+
+class _QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def serve(folder):
+    """Serves the folder on 127.0.0.1 from a thread of its own; returns the server
+    (shut it down when done) and its address."""
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(_QuietHandler, directory=folder))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server, f"http://127.0.0.1:{server.server_port}"
 
 
 # The DOM's key names and codes, and the Windows virtual-key code Chromium reports
