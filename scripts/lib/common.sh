@@ -24,6 +24,16 @@ web_packages=(emscripten chromium python3-websocket)
 
 say() { printf '%s\n' "$*"; }
 
+# Prints what the browser build and its tests need that is not there; nothing when
+# all is.
+missing_web_tools() {
+  local missing=()
+  command -v em++ >/dev/null || missing+=(Emscripten)
+  command -v "${QUORVANE_CHROMIUM:-chromium}" >/dev/null || missing+=(Chromium)
+  /usr/bin/python3 -c 'import websocket' 2>/dev/null || missing+=(python3-websocket)
+  printf '%s' "${missing[*]}"
+}
+
 # Installs the named Debian packages that are missing: with apt-get when run as
 # root, otherwise it prints the command to run and stops.
 ensure_packages() {
