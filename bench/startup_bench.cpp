@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing.h"
+#include "platform/seams/testing.h"
 #include "platform/win32.h"
 
 namespace {

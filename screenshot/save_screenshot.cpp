@@ -13,8 +13,8 @@ namespace {
 std::unique_ptr<uint8_t[]> EncodeFrontBuffer(IDirect3DSurface8* surface, size_t* size) {
   D3DSURFACE_DESC description;
   D3DLOCKED_RECT locked;
-  if (g_pDevice->GetFrontBuffer(surface) != D3D_OK || surface->GetDesc(&description) != D3D_OK ||
-      surface->LockRect(&locked, nullptr, D3DLOCK_READONLY) != D3D_OK)
+  if (FAILED(g_pDevice->GetFrontBuffer(surface)) || FAILED(surface->GetDesc(&description)) ||
+      FAILED(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY)))
     return nullptr;
   *size = BmpFileSize(description.Width, description.Height);
   std::unique_ptr<uint8_t[]> file(*size == 0 ? nullptr : new (std::nothrow) uint8_t[*size]);
@@ -30,9 +30,9 @@ std::unique_ptr<uint8_t[]> EncodeFrontBuffer(IDirect3DSurface8* surface, size_t*
 
 void Scene::SaveScreenshot() {
   D3DDISPLAYMODE mode;
-  if (g_pDevice->GetDisplayMode(&mode) != D3D_OK) return;
+  if (FAILED(g_pDevice->GetDisplayMode(&mode))) return;
   IDirect3DSurface8* surface = nullptr;
-  if (g_pDevice->CreateImageSurface(mode.Width, mode.Height, D3DFMT_A8R8G8B8, &surface) != D3D_OK)
+  if (FAILED(g_pDevice->CreateImageSurface(mode.Width, mode.Height, D3DFMT_A8R8G8B8, &surface)))
     return;
   size_t size = 0;
   const std::unique_ptr<uint8_t[]> file = EncodeFrontBuffer(surface, &size);

@@ -1,6 +1,7 @@
 // ShowCursor: Windows' display counter, with the host's cursor following it.
+#include "platform/core/cursor.h"
+
 #include "platform/core/backend.h"
-#include "platform/testing.h"
 #include "platform/win32.h"
 
 namespace {
@@ -15,8 +16,8 @@ int WINAPI ShowCursor(BOOL show) {
   return g_cursorCounter;
 }
 
-namespace seams {
+namespace core {
 
 int CursorCounter() { return g_cursorCounter; }
 
-}  // namespace seams
+}  // namespace core

@@ -1,6 +1,6 @@
 // MessageBoxA: the host's dialog, unless a test answers the box.
 #include "platform/core/backend.h"
-#include "platform/seams_internal.h"
+#include "platform/seams/seams.h"
 
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   const char* shownText = text ? text : "";

@@ -7,7 +7,7 @@
 #include <deque>
 
 #include "platform/core/window_record.h"
-#include "platform/seams_internal.h"
+#include "platform/seams/seams.h"
 
 namespace core {
 namespace {

@@ -8,7 +8,7 @@
 #include <new>
 #include <vector>
 
-#include "platform/seams_internal.h"
+#include "platform/seams/seams.h"
 
 namespace core {
 namespace {
@@ -62,8 +62,8 @@ BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE instance) {
   return TRUE;
 }
 
-namespace seams {
+namespace core {
 
-int RegisteredClasses() { return int(core::g_classes.size()); }
+size_t RegisteredClassCount() { return g_classes.size(); }
 
-}  // namespace seams
+}  // namespace core

@@ -1,6 +1,7 @@
 // The registered window classes.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "platform/win32.h"
@@ -20,5 +21,8 @@ struct WindowClass {
 // The class registered for `instance` under `name`, which is a class name (matched
 // without regard to case, as Windows does) or a class atom; null when there is none.
 WindowClass* FindClass(LPCSTR name, HINSTANCE instance);
+
+// How many classes are registered.
+size_t RegisteredClassCount();
 
 }  // namespace core

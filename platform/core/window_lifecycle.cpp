@@ -6,7 +6,7 @@
 #include "platform/core/window_record.h"
 #include "platform/core/window_state.h"
 #include "platform/core/window_style.h"
-#include "platform/seams_internal.h"
+#include "platform/seams/seams.h"
 
 using core::Delivery;
 using core::IsLive;

@@ -2,7 +2,6 @@
 #include <algorithm>
 
 #include "platform/core/window_record.h"
-#include "platform/testing.h"
 
 namespace core {
 namespace {
@@ -33,9 +32,3 @@ void ForgetAllWindows() {
 }
 
 }  // namespace core
-
-namespace seams {
-
-int LiveWindows() { return int(core::LiveWindowList().size()); }
-
-}  // namespace seams

@@ -10,7 +10,7 @@
 #include "platform/sdl/key_table.h"
 #include "platform/sdl/native_window.h"
 #include "platform/sdl/video.h"
-#include "platform/testing.h"
+#include "platform/seams/testing.h"
 
 namespace {
 

@@ -8,22 +8,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/sdl/x11_connection.h"
+
 namespace sdl {
 namespace {
-
-class Connection {
- public:
-  Connection() : display_(XOpenDisplay(nullptr)) {}
-  ~Connection() {
-    if (display_ != nullptr) XCloseDisplay(display_);
-  }
-  Connection(const Connection&) = delete;
-  Connection& operator=(const Connection&) = delete;
-  Display* display() const { return display_; }
-
- private:
-  Display* display_;
-};
 
 // One channel of a pixel, widened to 8 bits.
 uint32_t Channel(unsigned long pixel, unsigned long mask) {
@@ -60,7 +48,7 @@ void CopyPixels(XImage& image, uint32_t* pixels) {
 }  // namespace
 
 bool ReadX11Screen(std::vector<uint32_t>* pixels, uint32_t* width, uint32_t* height) {
-  static Connection connection;
+  static X11Connection connection;
   Display* display = connection.display();
   if (display == nullptr) {
     std::fprintf(stderr, "The X server cannot be reached to read the screen.\n");

@@ -3,8 +3,7 @@
 #include <new>
 
 #include "platform/screen/screen.h"
-#include "platform/seams_internal.h"
-#include "platform/soft3d/census.h"
+#include "platform/seams/seams.h"
 #include "platform/soft3d/formats.h"
 #include "platform/soft3d/matrix.h"
 #include "platform/soft3d/pipeline.h"
@@ -38,7 +37,7 @@ Device::Device(RefCounted* owner, const SwapChainSetup& setup)
       view_(IdentityMatrix()),
       projection_(IdentityMatrix()) {
   owner_->Hold();
-  CountCreated(Kind::Device);
+  seams::CountCreated(seams::Kind::Device);
 }
 
 HRESULT Device::AllocateBuffers() {
@@ -61,7 +60,7 @@ Device::~Device() {
   if (fullScreen_) screen::LeaveFullScreen(setup_.window);
   if (stream_) stream_->Drop();
   for (Surface* backBuffer : backBuffers_) delete backBuffer;
-  CountDestroyed(Kind::Device);
+  seams::CountDestroyed(seams::Kind::Device);
   owner_->Drop();
 }
 

@@ -3,8 +3,7 @@
 #include <algorithm>
 
 #include "platform/screen/screen.h"
-#include "platform/seams_internal.h"
-#include "platform/soft3d/census.h"
+#include "platform/seams/seams.h"
 #include "platform/soft3d/device.h"
 #include "platform/soft3d/formats.h"
 #include "platform/soft3d/surface.h"
@@ -77,7 +76,7 @@ HRESULT Device::Present(CONST RECT* sourceRect, CONST RECT* destRect, HWND destW
   frontNumber_ = picture.number;
   if (setup_.waitForRetrace) screen::WaitForRetrace();
   if (!screen::Show(window, picture)) return D3DERR_INVALIDCALL;
-  RecordPresented(picture);
+  seams::RecordPresented(picture);
   // Flipping passes each back buffer on to the place of the one before it.
   if (setup_.swapEffect == D3DSWAPEFFECT_FLIP) {
     std::rotate(backBuffers_, backBuffers_ + 1, backBuffers_ + setup_.backBufferCount);

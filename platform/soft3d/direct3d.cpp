@@ -4,8 +4,7 @@
 #include <vector>
 
 #include "platform/screen/screen.h"
-#include "platform/seams_internal.h"
-#include "platform/soft3d/census.h"
+#include "platform/seams/seams.h"
 #include "platform/soft3d/device.h"
 #include "platform/soft3d/formats.h"
 #include "platform/soft3d/swap_chain_setup.h"
@@ -35,8 +34,8 @@ bool ValidBehaviour(DWORD behaviorFlags) {
 
 }  // namespace
 
-Direct3D::Direct3D() { CountCreated(Kind::Direct3D); }
-Direct3D::~Direct3D() { CountDestroyed(Kind::Direct3D); }
+Direct3D::Direct3D() { seams::CountCreated(seams::Kind::Direct3D); }
+Direct3D::~Direct3D() { seams::CountDestroyed(seams::Kind::Direct3D); }
 
 UINT Direct3D::GetAdapterModeCount(UINT adapter) {
   if (adapter != D3DADAPTER_DEFAULT) return 0;
@@ -64,7 +63,9 @@ HRESULT Direct3D::GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) {
 HRESULT Direct3D::CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focusWindow,
                                DWORD behaviorFlags, D3DPRESENT_PARAMETERS* presentationParameters,
                                IDirect3DDevice8** device) {
-  if (presentationParameters) RecordCreateDevice(focusWindow, behaviorFlags, *presentationParameters);
+  if (presentationParameters) {
+    seams::RecordCreateDevice(focusWindow, behaviorFlags, *presentationParameters);
+  }
   if (!device) return D3DERR_INVALIDCALL;
   *device = nullptr;
   if (!ValidBehaviour(behaviorFlags)) return D3DERR_INVALIDCALL;

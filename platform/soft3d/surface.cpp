@@ -2,8 +2,7 @@
 
 #include <new>
 
-#include "platform/seams_internal.h"
-#include "platform/soft3d/census.h"
+#include "platform/seams/seams.h"
 #include "platform/soft3d/formats.h"
 
 namespace soft3d {
@@ -37,11 +36,11 @@ HRESULT Surface::CreateBackBuffer(RefCounted* owner, UINT width, UINT height, D3
 }
 
 Surface::Surface(RefCounted* owner, bool lockable) : owner_(owner), lockable_(lockable) {
-  if (!owner_) CountCreated(Kind::ImageSurface);
+  if (!owner_) seams::CountCreated(seams::Kind::ImageSurface);
 }
 
 Surface::~Surface() {
-  if (!owner_) CountDestroyed(Kind::ImageSurface);
+  if (!owner_) seams::CountDestroyed(seams::Kind::ImageSurface);
 }
 
 ULONG Surface::AddRef() {

@@ -2,8 +2,7 @@
 
 #include <new>
 
-#include "platform/seams_internal.h"
-#include "platform/soft3d/census.h"
+#include "platform/seams/seams.h"
 #include "platform/soft3d/pixel_buffer.h"
 #include "platform/soft3d/vertex_format.h"
 
@@ -40,10 +39,10 @@ HRESULT VertexBuffer::Create(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
 
 VertexBuffer::VertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
     : length_(length), usage_(usage), fvf_(fvf), pool_(pool) {
-  CountCreated(Kind::VertexBuffer);
+  seams::CountCreated(seams::Kind::VertexBuffer);
 }
 
-VertexBuffer::~VertexBuffer() { CountDestroyed(Kind::VertexBuffer); }
+VertexBuffer::~VertexBuffer() { seams::CountDestroyed(seams::Kind::VertexBuffer); }
 
 HRESULT VertexBuffer::Lock(UINT offsetToLock, UINT sizeToLock, BYTE** data, DWORD flags) {
   if (seams::ShouldFail(seams::Call::VertexBufferLock)) return D3DERR_INVALIDCALL;

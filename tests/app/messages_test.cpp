@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/settings.h"
-#include "platform/testing.h"
+#include "platform/seams/testing.h"
 
 namespace {
 

@@ -7,8 +7,9 @@
 
 #include "app/messages.h"
 #include "app/settings.h"
-#include "platform/testing.h"
+#include "platform/seams/testing.h"
 #include "scene/scene.h"
+#include "tests/support/held.h"
 
 namespace {
 
@@ -92,10 +93,7 @@ TEST_F(DisplayTest, EachModeAndDepthAsksForItsPresentParameters) {
     EXPECT_EQ(g_pDevice, nullptr);
     EXPECT_EQ(g_pD3D, nullptr);
     EXPECT_EQ(g_hWnd, nullptr);
-    EXPECT_EQ(seams::LiveDevices(), 0);
-    EXPECT_EQ(seams::LiveDirect3DObjects(), 0);
-    EXPECT_EQ(seams::LiveWindows(), 0);
-    EXPECT_EQ(seams::RegisteredClasses(), 0);
+    EXPECT_EQ(HeldByLayer(), Held{});
   }
 }
 
@@ -117,8 +115,7 @@ TEST_F(DisplayTest, TheMultisampleTypeGoesToTheDeviceUncheckedAndARefusalIsRepor
   ASSERT_EQ(seams::MessageBoxesShown().size(), 1u);
   EXPECT_EQ(seams::MessageBoxesShown()[0].text,
             LookupMessage(MSG_CREATE_DEVICE, English).text);
-  EXPECT_EQ(seams::LiveWindows(), 0);
-  EXPECT_EQ(seams::RegisteredClasses(), 0);
+  EXPECT_EQ(HeldByLayer(), Held{});
 }
 
 }  // namespace

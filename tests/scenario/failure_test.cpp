@@ -8,6 +8,7 @@
 #include "app/messages.h"
 #include "app/settings.h"
 #include "tests/scenario/scenario.h"
+#include "tests/support/held.h"
 #include "tests/support/own_process.h"
 
 namespace {
@@ -68,11 +69,10 @@ TEST(StartFailure, ShowsItsBoxesExitsWithOneAndLeavesNothing) {
         for (const auto& [call, nth] : failure.failingCalls) seams::FailNthCall(call, nth);
         EXPECT_EQ(program.Run(), 1);
         ExpectBoxes(failure.boxes, g_settings.language);
-        EXPECT_EQ(seams::LiveDevices(), 0);
-        EXPECT_EQ(seams::LiveDirect3DObjects(), 0);
-        EXPECT_EQ(seams::LiveVertexBuffers(), 0);
-        EXPECT_EQ(seams::LiveWindows(), failure.windowsLeft);
-        EXPECT_EQ(seams::RegisteredClasses(), failure.classesLeft);
+        Held left;  // what the program leaves to the system at exit
+        left.windows = failure.windowsLeft;
+        left.classes = failure.classesLeft;
+        EXPECT_EQ(HeldByLayer(), left);
         EXPECT_EQ(seams::PresentCount(), 0u);
       });
     }
@@ -88,7 +88,7 @@ TEST(StartFailure, AFailedSceneInFullScreenGivesTheCursorBack) {
     EXPECT_EQ(program.Run(), 1);
     ExpectBoxes({MSG_SCENE_INIT}, English);
     EXPECT_EQ(seams::CursorCounter(), cursorBefore);
-    EXPECT_EQ(seams::LiveDevices(), 0);
+    EXPECT_EQ(HeldByLayer(), Held{});
   });
 }
 

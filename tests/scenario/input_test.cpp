@@ -4,6 +4,7 @@
 #include "display/display.h"
 #include "display/window_proc.h"
 #include "tests/scenario/scenario.h"
+#include "tests/support/held.h"
 #include "tests/support/own_process.h"
 
 namespace {
@@ -22,8 +23,7 @@ TEST(Running, TheCloseBoxEndsTheProgramWithZero) {
     program.AfterFrames(2, [] { seams::ClickCloseBox(g_hWnd); });
     EXPECT_EQ(program.Run(), 0);
     EXPECT_TRUE(seams::MessageBoxesShown().empty());
-    EXPECT_EQ(seams::LiveWindows(), 0);
-    EXPECT_EQ(seams::LiveDevices(), 0);
+    EXPECT_EQ(HeldByLayer(), Held{});
   });
 }
 

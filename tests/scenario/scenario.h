@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing.h"
+#include "platform/seams/testing.h"
 #include "platform/win32.h"
 #include "tests/support/temp_folder.h"
 

@@ -6,6 +6,7 @@
 #include "display/display.h"
 #include "scene/scene.h"
 #include "tests/scenario/scenario.h"
+#include "tests/support/held.h"
 #include "tests/support/own_process.h"
 
 namespace {
@@ -83,7 +84,7 @@ TEST(Switch, F4TwiceGoesFullScreenAndBackWithEverythingNew) {
     EXPECT_FLOAT_EQ(during.angle, 5);
     EXPECT_FLOAT_EQ(after.angle, 8);
     EXPECT_EQ(seams::CursorCounter(), cursorAtStart);
-    EXPECT_EQ(seams::LiveWindows(), 0);
+    EXPECT_EQ(HeldByLayer(), Held{});
   });
 }
 
@@ -100,9 +101,7 @@ TEST(Switch, F4IntoAModeThatCannotBeBuiltReportsAndExitsWithOne) {
     EXPECT_EQ(program.BoxTexts(),
               std::vector<std::string>{LookupMessage(MSG_CREATE_DEVICE, English).text});
     EXPECT_TRUE(g_settings.fullScreen);  // the flag stays flipped
-    EXPECT_EQ(seams::LiveWindows(), 0);
-    EXPECT_EQ(seams::LiveDevices(), 0);
-    EXPECT_EQ(seams::RegisteredClasses(), 0);
+    EXPECT_EQ(HeldByLayer(), Held{});
   });
 }
 
@@ -117,10 +116,7 @@ TEST(Switch, EscAndF4TogetherSwitchThenQuit) {
     EXPECT_EQ(program.Run(), 0);
     EXPECT_TRUE(g_settings.fullScreen);
     EXPECT_EQ(seams::PresentCount(), 3u);
-    EXPECT_EQ(seams::LiveWindows(), 0);
-    EXPECT_EQ(seams::LiveDevices(), 0);
-    EXPECT_EQ(seams::LiveDirect3DObjects(), 0);
-    EXPECT_EQ(seams::RegisteredClasses(), 0);
+    EXPECT_EQ(HeldByLayer(), Held{});
   });
 }
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "platform/testing.h"
+#include "platform/seams/testing.h"
 
 namespace demo_picture {
 

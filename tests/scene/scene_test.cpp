@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/seams/testing.h"
 #include "scene/colored_vertex.h"
-#include "platform/testing.h"
 #include "scene/scene_math.h"
 #include "tests/scene/scene_fixture.h"
 

@@ -10,7 +10,7 @@
 #include "app/settings.h"
 #include "display/display.h"
 #include "display/window_proc.h"
-#include "platform/testing.h"
+#include "platform/seams/testing.h"
 #include "scene/scene.h"
 
 class DemoDisplay {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl/x11_connection.h"
+
 struct SeenWindow {
   Window id = 0;
   bool viewable = false;
@@ -22,13 +24,6 @@ struct SeenWindow {
 
 class X11Probe {
  public:
-  X11Probe() : display_(XOpenDisplay(nullptr)) {}
-  ~X11Probe() {
-    if (display_ != nullptr) XCloseDisplay(display_);
-  }
-  X11Probe(const X11Probe&) = delete;
-  X11Probe& operator=(const X11Probe&) = delete;
-
   bool Connected() const { return display_ != nullptr; }
   int ScreenWidth() const { return DisplayWidth(display_, DefaultScreen(display_)); }
   int ScreenHeight() const { return DisplayHeight(display_, DefaultScreen(display_)); }
@@ -129,5 +124,6 @@ class X11Probe {
     return true;
   }
 
-  Display* display_;
+  sdl::X11Connection connection_;
+  Display* const display_ = connection_.display();
 };

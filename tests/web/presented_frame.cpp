@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/testing.h"
+#include "platform/seams/testing.h"
 #include "platform/win32.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/testing.h"
+#include "platform/seams/testing.h"
 #include "tests/platform/core/recording_window.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "platform/testing.h"
+#include "platform/seams/testing.h"
 #include "platform/win32.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "platform/testing.h"
+#include "platform/seams/testing.h"
 #include "tests/platform/core/recording_window.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/sdl/native_window.h"
-#include "platform/testing.h"
+#include "platform/seams/testing.h"
 #include "tests/platform/core/recording_window.h"
 
 namespace {

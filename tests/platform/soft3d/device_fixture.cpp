@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "tests/support/held.h"
+
 D3DPRESENT_PARAMETERS WindowedParameters(HWND window, UINT width, UINT height,
                                          D3DFORMAT depthFormat) {
   D3DPRESENT_PARAMETERS parameters{};
@@ -41,10 +43,7 @@ void DeviceTest::TearDown() {
   if (d3d_) {
     EXPECT_EQ(d3d_->Release(), 0u);
   }
-  EXPECT_EQ(seams::LiveDevices(), 0);
-  EXPECT_EQ(seams::LiveDirect3DObjects(), 0);
-  EXPECT_EQ(seams::LiveVertexBuffers(), 0);
-  EXPECT_EQ(seams::LiveSurfaces(), 0);
+  EXPECT_EQ(HeldByDevice(), Held{});
   seams::ResetFailures();
 }
 

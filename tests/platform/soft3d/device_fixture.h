@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/d3d8.h"
-#include "platform/testing.h"
+#include "platform/seams/testing.h"
 #include "tests/platform/soft3d/fake_screen.h"
 
 // A vertex already on the screen: x and y in pixels, z the depth.

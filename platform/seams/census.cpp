@@ -1,14 +1,14 @@
-#include "platform/soft3d/census.h"
-
+// What the device told the seams: how many of its objects are alive, what devices it
+// was asked for, and a copy of the last picture it presented.
 #include <array>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
 
-#include "platform/testing.h"
+#include "platform/seams/testing.h"
 
-namespace soft3d {
+namespace seams {
 namespace {
 
 std::array<int, 4> g_live{};
@@ -21,7 +21,7 @@ struct PresentedFrame {
 };
 PresentedFrame g_presented;
 uint64_t g_presentCount = 0;
-std::vector<seams::CreateDeviceCall> g_createDeviceCalls;
+std::vector<CreateDeviceCall> g_createDeviceCalls;
 
 }  // namespace
 
@@ -33,6 +33,8 @@ void RecordCreateDevice(HWND focusWindow, DWORD behaviour,
   g_createDeviceCalls.push_back({focusWindow, behaviour, parameters});
 }
 
+// The copy's memory is reused while the size stays, and a picture whose changes are
+// against the one kept copies only them.
 void RecordPresented(const screen::Picture& picture) {
   ++g_presentCount;
   const uint32_t width = picture.width, height = picture.height;
@@ -57,27 +59,23 @@ void RecordPresented(const screen::Picture& picture) {
   g_presented.number = g_presented.pixels ? picture.number : 0;
 }
 
-}  // namespace soft3d
-
-namespace seams {
-
-int LiveDirect3DObjects() { return soft3d::g_live[size_t(soft3d::Kind::Direct3D)]; }
-int LiveDevices() { return soft3d::g_live[size_t(soft3d::Kind::Device)]; }
-int LiveVertexBuffers() { return soft3d::g_live[size_t(soft3d::Kind::VertexBuffer)]; }
+int LiveDirect3DObjects() { return g_live[size_t(Kind::Direct3D)]; }
+int LiveDevices() { return g_live[size_t(Kind::Device)]; }
+int LiveVertexBuffers() { return g_live[size_t(Kind::VertexBuffer)]; }
 // The surfaces the application made; a device's own back buffers live and die with it.
-int LiveSurfaces() { return soft3d::g_live[size_t(soft3d::Kind::ImageSurface)]; }
+int LiveSurfaces() { return g_live[size_t(Kind::ImageSurface)]; }
 
 bool LastPresentedFrame(Frame* frame) {
-  if (!soft3d::g_presented.pixels) return false;
-  frame->width = soft3d::g_presented.width;
-  frame->height = soft3d::g_presented.height;
-  const uint32_t* pixels = soft3d::g_presented.pixels.get();
+  if (!g_presented.pixels) return false;
+  frame->width = g_presented.width;
+  frame->height = g_presented.height;
+  const uint32_t* pixels = g_presented.pixels.get();
   frame->pixels.assign(pixels, pixels + size_t(frame->width) * frame->height);
   return true;
 }
 
-uint64_t PresentCount() { return soft3d::g_presentCount; }
+uint64_t PresentCount() { return g_presentCount; }
 
-const std::vector<CreateDeviceCall>& CreateDeviceCalls() { return soft3d::g_createDeviceCalls; }
+const std::vector<CreateDeviceCall>& CreateDeviceCalls() { return g_createDeviceCalls; }
 
 }  // namespace seams

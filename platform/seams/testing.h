@@ -1,36 +1,19 @@
 // Test seams of the platform layer. Tests, and only tests, use them to make
 // named calls fail, answer and record message boxes, act when the main loop
-// finds the queue empty, and look at what the layer holds. The application
-// never includes this header; without a test setting them the seams do nothing.
+// finds the queue empty, and look at what the layer holds. Only tests and
+// benchmarks include this header and link the seams behind it; the program links
+// none of it.
 #pragma once
-
-#include "platform/d3d8.h"
-#include "platform/win32.h"
 
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <vector>
 
-namespace seams {
+#include "platform/d3d8.h"
+#include "platform/seams/seams.h"
+#include "platform/win32.h"
 
-// The operations a test can make fail.
-enum class Call {
-  Direct3DCreate8,
-  RegisterClassExA,
-  CreateWindowExA,
-  GetAdapterDisplayMode,
-  CreateDeviceHardware,  // CreateDevice with D3DCREATE_HARDWARE_VERTEXPROCESSING
-  CreateDeviceSoftware,  // CreateDevice with D3DCREATE_SOFTWARE_VERTEXPROCESSING
-  CreateVertexBuffer,
-  VertexBufferLock,
-  GetDisplayMode,
-  CreateImageSurface,
-  GetFrontBuffer,
-  LockRect,
-  DestroyWindow,
-  UnregisterClassA,
-};
+namespace seams {
 
 // The nth next call of `call` (1: the very next one) fails; the others succeed.
 // Several calls may be marked at once.
@@ -40,13 +23,6 @@ void FailEveryCall(Call call);
 // Forget every failure that has not happened yet.
 void ResetFailures();
 
-// A message box as the program asked for it.
-struct MessageBoxRecord {
-  HWND owner;
-  std::string text;
-  std::string caption;
-  UINT type;
-};
 // While an answerer is set, MessageBoxA shows nothing and returns what the answerer
 // returns; an empty function brings back the real dialogs.
 void AnswerMessageBoxes(std::function<int(const MessageBoxRecord&)> answerer);

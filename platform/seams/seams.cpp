@@ -1,7 +1,8 @@
-#include "platform/seams_internal.h"
-
+// The seams that tests drive: the failure plan, the message boxes, the idle hook.
 #include <array>
 #include <utility>
+
+#include "platform/seams/testing.h"
 
 namespace seams {
 namespace {
