@@ -13,9 +13,9 @@ using core::IsLive;
 namespace {
 
 // clang-format off
-// Full screen for the desktop, asked within the key press that led here: the
-// browser allows it only shortly after a user's gesture. Where it refuses, the
-// window still covers the desktop area.
+// Full screen for the desktop, asked while the key press that led here still counts
+// as the user's gesture: the browser allows it only shortly after one. Where it
+// refuses, the window still covers the desktop area.
 EM_JS(void, web_request_full_screen, (), {
   Module.fullScreenWanted = true;
   if (document.fullscreenElement === Module.desktop || !Module.desktop.requestFullscreen) return;

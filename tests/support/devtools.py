@@ -100,11 +100,12 @@ class Page:
                     raise DevToolsError(f"{method}: {message['error']}")
                 return message.get("result", {})
 
-    def evaluate(self, expression):
-        """The value of a script expression in the page; promises are awaited."""
+    def evaluate(self, expression, gesture=False):
+        """The value of a script expression in the page; promises are awaited. With
+        `gesture` the page takes it as a user's, as a click would be."""
         result = self.call(
             "Runtime.evaluate",
-            {"expression": expression, "returnByValue": True, "awaitPromise": True, "userGesture": True},
+            {"expression": expression, "returnByValue": True, "awaitPromise": True, "userGesture": gesture},
         )
         if "exceptionDetails" in result:
             raise DevToolsError(f"{expression}: {json.dumps(result['exceptionDetails'])}")

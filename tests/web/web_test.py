@@ -62,10 +62,11 @@ class PageTest(unittest.TestCase):
         self.page.call("Page.close")
         self.page.close()
 
-    def start(self, text):
-        """Starts the program again with `text` as its settings file (None: no file)."""
+    def start(self, text, gesture=True):
+        """Starts the program again with `text` as its settings file (None: no file),
+        as a click on the page's button would, or without a user's gesture."""
         starts = self.page.evaluate("quorvane.starts")
-        self.page.evaluate(f"quorvane.start({json.dumps(text)}), true")
+        self.page.evaluate(f"quorvane.start({json.dumps(text)}), true", gesture)
         self.page.wait_for(f"quorvane.starts === {starts + 1} && (quorvane.frames > 2 || quorvane.exitCode !== null)",
                            what="the new start's frames or its end")
 
@@ -122,6 +123,8 @@ class PictureTest(PageTest):
     def test_window_shows_its_title_with_the_client_area_at_20_30(self):
         self.assertEqual(self.client_place(),
                          {"x": 20, "y": 30, "width": 800, "height": 600, "title": "Quorvane"})
+        self.page.wait_for("/^[0-9.]+ frames per second$/.test(document.getElementById('frame-rate').textContent)",
+                           what="the frame rate")
 
     def test_held_p_draws_outlines(self):
         # Outlines leave the triangles' insides black: far fewer pixels are lit.
@@ -194,6 +197,19 @@ class KeysTest(PageTest):
         self.wait_for_frames(3)
         place = self.client_place()
         self.assertEqual((place["x"], place["y"], place["width"], place["height"]), (20, 30, 800, 600))
+
+    def test_full_screen_the_browser_refuses_covers_the_desktop_area(self):
+        # Without a user's gesture the browser refuses full screen.
+        self.start(settings(fullscreen="yes"), gesture=False)
+        self.wait_for_frames(3)
+        found = self.page.evaluate("""(() => {
+          const desktop = document.getElementById('desktop').getBoundingClientRect();
+          const place = document.querySelector('#desktop .window canvas').getBoundingClientRect();
+          return {browserFullScreen: document.fullscreenElement !== null,
+                  place: [place.left - desktop.left, place.top - desktop.top, place.width - desktop.width,
+                          place.height - desktop.height]};
+        })()""")
+        self.assertEqual(found, {"browserFullScreen": False, "place": [0, 0, 0, 0]})
 
     def test_esc_ends_with_exit_code_0(self):
         self.page.key("Escape", down=True)
