@@ -7,6 +7,7 @@
 #include <emscripten/html5.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/core/backend.h"
@@ -37,12 +38,21 @@ EM_JS(bool, web_watch_page, (), {
     Module.modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) |
                        (event.getModifierState("CapsLock") ? 4 : 0);
   };
-  desktop.addEventListener("keydown", note, true);
-  desktop.addEventListener("keyup", note, true);
   const resized = () => { Module.resized = true; };
-  window.addEventListener("resize", resized);
-  document.addEventListener("fullscreenchange", resized);
+  Module.pageListeners = [[desktop, "keydown", note, true], [desktop, "keyup", note, true],
+                          [window, "resize", resized, false],
+                          [document, "fullscreenchange", resized, false]];
+  for (const listening of Module.pageListeners) {
+    listening[0].addEventListener(listening[1], listening[2], listening[3]);
+  }
   return true;
+});
+
+// The page outlives the program: what it listens to goes when the program ends.
+EM_JS(void, web_stop_watching_page, (), {
+  for (const listening of Module.pageListeners) {
+    listening[0].removeEventListener(listening[1], listening[2], listening[3]);
+  }
 });
 
 EM_JS(int, web_held_modifiers, (), { return Module.modifiers; });
@@ -78,6 +88,8 @@ bool EnsureDisplay() {
     std::fputs("The page has no desktop for the program's windows.\n", stderr);
     return false;
   }
+  std::atexit(web::web_stop_watching_page);
+  // Emscripten removes its own handlers when the program ends.
   emscripten_set_keydown_callback(web::kDesktop, nullptr, EM_FALSE, web::OnKey);
   emscripten_set_keyup_callback(web::kDesktop, nullptr, EM_FALSE, web::OnKey);
   watching = true;

@@ -88,12 +88,12 @@ function start(text) {
   quorvane.running = true;
   showStatus('Running');
   desktop.focus();
-  // Each callback is called with the program's Module as `this`.
-  createQuorvane({
+  // The options become the program's Module, and each callback is called with it
+  // as `this`; a close can be asked of it from the start.
+  quorvane.program = {
     desktop,
     closeRequested: false,
     onRuntimeInitialized() {
-      quorvane.program = this;
       const FS = this.FS;
       if (text === undefined) {
         settings.value = new TextDecoder().decode(FS.readFile(kSettingsPath));
@@ -119,7 +119,8 @@ function start(text) {
       exitBanner.hidden = false;
       showStatus('Stopped');
     },
-  });
+  };
+  createQuorvane(quorvane.program);
 }
 quorvane.start = start;
 
