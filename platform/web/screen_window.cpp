@@ -21,7 +21,15 @@ EM_JS(void, web_request_full_screen, (), {
   if (document.fullscreenElement === Module.desktop || !Module.desktop.requestFullscreen) return;
   Module.desktop.requestFullscreen().then(() => {
     // The program may have left full screen while the browser was granting it.
-    if (!Module.fullScreenWanted) document.exitFullscreen();
+    if (!Module.fullScreenWanted) {
+      document.exitFullscreen();
+    } else if (navigator.keyboard && navigator.keyboard.lock) {
+      // Esc is the program's too: without the lock the browser takes it to leave full
+      // screen, and the page never sees it. (Held for two seconds, it still leaves.)
+      navigator.keyboard.lock(["Escape"]).catch((error) => {
+        err("Esc stays the browser's in full screen: " + error.message);
+      });
+    }
   }, (error) => {
     err("Full screen was refused (" + error.message + "): the picture covers the desktop area.");
   });
@@ -29,6 +37,7 @@ EM_JS(void, web_request_full_screen, (), {
 
 EM_JS(void, web_leave_full_screen, (), {
   Module.fullScreenWanted = false;
+  if (navigator.keyboard && navigator.keyboard.unlock) navigator.keyboard.unlock();
   if (document.fullscreenElement) document.exitFullscreen();
 });
 

@@ -212,14 +212,19 @@ class KeysTest(PageTest):
         self.assertEqual(found, {"browserFullScreen": False, "place": [0, 0, 0, 0]})
 
     def test_esc_ends_with_exit_code_0(self):
-        self.page.key("Escape", down=True)
-        self.page.wait_for("quorvane.exitCode !== null", what="the exit")
-        self.page.key("Escape", down=False)
-        self.assertEqual(self.page.evaluate("quorvane.exitCode"), 0)
-        self.assertEqual(self.page.evaluate("document.getElementById('exit-text').textContent"),
-                         "Quorvane has ended with exit code 0.")
-        self.assertFalse(self.page.evaluate("document.getElementById('exit').hidden"))
-        self.assertEqual(self.page.evaluate("document.querySelectorAll('#desktop .window').length"), 0)
+        # In full screen too, where the browser would take Esc for itself.
+        for full_screen in (False, True):
+            with self.subTest(full_screen=full_screen):
+                if full_screen:
+                    self.start(SHIPPED)
+                    self.hold("F4", "document.fullscreenElement !== null", "full screen")
+                self.hold("Escape", "quorvane.exitCode !== null", "the exit")
+                self.assertEqual(self.page.evaluate("quorvane.exitCode"), 0)
+                self.assertEqual(self.page.evaluate("document.getElementById('exit-text').textContent"),
+                                 "Quorvane has ended with exit code 0.")
+                self.assertFalse(self.page.evaluate("document.getElementById('exit').hidden"))
+                self.assertEqual(self.page.evaluate("document.querySelectorAll('#desktop .window').length"), 0)
+                self.page.wait_for("document.fullscreenElement === null", what="the page out of full screen")
 
 
 class DialogsTest(PageTest):
