@@ -8,8 +8,8 @@ namespace web {
 struct Key {
   const char* code;  // KeyboardEvent.code: the key's place, whatever the layout
   BYTE virtualKey;
-  BYTE scanCode;  // the PC keyboard's set 1, as Windows reports it in lParam
-  bool extended;  // the E0-prefixed keys: right Ctrl and Alt, arrows, the block above them, ...
+  BYTE scanCode;   // the PC keyboard's set 1, as Windows reports it in lParam
+  bool extended;   // the E0-prefixed keys: right Ctrl and Alt, arrows, the block above them, ...
   char unshifted;  // what it types without modifiers on the US layout; 0 for nothing
 };
 

@@ -75,9 +75,8 @@ namespace web {
 bool DesktopSize(int* width, int* height) { return web_desktop_size(width, height); }
 
 void ShowOnPage(const core::NativeWindow* window) {
-  web_show_window(window->id, window->x, window->y, window->width, window->height,
-                  window->framed, window->onTop, window->shown && !window->minimised,
-                  window->fullScreen);
+  web_show_window(window->id, window->x, window->y, window->width, window->height, window->framed,
+                  window->onTop, window->shown && !window->minimised, window->fullScreen);
 }
 
 }  // namespace web

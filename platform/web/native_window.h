@@ -10,8 +10,8 @@
 namespace core {
 
 struct NativeWindow {
-  int id = 0;  // the page's name for the window's elements
-  int x = 0, y = 0;  // the client area's top left corner on the desktop
+  int id = 0;                 // the page's name for the window's elements
+  int x = 0, y = 0;           // the client area's top left corner on the desktop
   int width = 0, height = 0;  // the client area's size in a window
   bool framed = true;
   bool onTop = false;

@@ -24,7 +24,8 @@ bool ReadScreen(std::vector<uint32_t>* pixels, uint32_t* width, uint32_t* height
     for (int64_t y = std::max(top, 0); y < bottom; ++y) {
       for (int64_t x = std::max(left, 0); x < right; ++x) {
         // Back from the canvas's byte order to 0x00RRGGBB.
-        const uint32_t shown = native.picture[size_t(y - top) * native.pictureWidth + size_t(x - left)];
+        const uint32_t shown =
+            native.picture[size_t(y - top) * native.pictureWidth + size_t(x - left)];
         (*pixels)[size_t(y) * desktop.width + size_t(x)] =
             ((shown & 0xFF) << 16) | (shown & 0xFF00) | ((shown >> 16) & 0xFF);
       }

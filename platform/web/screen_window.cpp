@@ -103,8 +103,8 @@ void LeaveFullScreen(HWND window) {
 // The canvas takes the picture at its own size; the page stretches it to the client
 // area, or in full screen scales it to the desktop with its aspect kept.
 bool Show(HWND window, const Picture& picture) {
-  if (!IsLive(window) || picture.pixels == nullptr || picture.width == 0 ||
-      picture.height == 0 || picture.pitch < picture.width) {
+  if (!IsLive(window) || picture.pixels == nullptr || picture.width == 0 || picture.height == 0 ||
+      picture.pitch < picture.width) {
     return false;
   }
   core::NativeWindow& native = *window->native;

@@ -52,7 +52,9 @@ int main(int argc, char** argv) {
   });
   char commandLine[] = "";
   const int exitCode = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOWDEFAULT);
-  if (!written) std::fprintf(stderr, "presented_frame: the program ended before frame %llu\n",
-                             static_cast<unsigned long long>(wanted));
+  if (!written) {
+    std::fprintf(stderr, "presented_frame: the program ended before frame %llu\n",
+                 static_cast<unsigned long long>(wanted));
+  }
   return written && exitCode == 0 ? 0 : 1;
 }
