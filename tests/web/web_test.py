@@ -63,10 +63,16 @@ class PageTest(unittest.TestCase):
         self.page.close()
 
     def start(self, text, gesture=True):
-        """Starts the program again with `text` as its settings file (None: no file),
-        as a click on the page's button would, or without a user's gesture."""
+        """Starts the program again as a user does: with `text` in the settings box and
+        its button, or with the button for no settings file (None); with `gesture`
+        false, without the user's gesture a click is."""
         starts = self.page.evaluate("quorvane.starts")
-        self.page.evaluate(f"quorvane.start({json.dumps(text)}), true", gesture)
+        if text is None:
+            click = "document.getElementById('start-without-settings').click()"
+        else:
+            click = (f"document.getElementById('settings').value = {json.dumps(text)}, "
+                     "document.getElementById('start-with-settings').click()")
+        self.page.evaluate(f"{click}, true", gesture)
         self.page.wait_for(f"quorvane.starts === {starts + 1} && (quorvane.frames > 2 || quorvane.exitCode !== null)",
                            what="the new start's frames or its end")
 
@@ -212,11 +218,13 @@ class KeysTest(PageTest):
         self.assertEqual(found, {"browserFullScreen": False, "place": [0, 0, 0, 0]})
 
     def test_esc_ends_with_exit_code_0(self):
-        # In full screen too, where the browser would take Esc for itself.
+        # In full screen too, where the browser would take Esc for itself, after the
+        # exit's own "Start again".
         for full_screen in (False, True):
             with self.subTest(full_screen=full_screen):
                 if full_screen:
-                    self.start(SHIPPED)
+                    self.page.evaluate("document.getElementById('start-again').click()", gesture=True)
+                    self.page.wait_for("quorvane.starts === 2 && quorvane.frames > 2", what="the start again")
                     self.hold("F4", "document.fullscreenElement !== null", "full screen")
                 self.hold("Escape", "quorvane.exitCode !== null", "the exit")
                 self.assertEqual(self.page.evaluate("quorvane.exitCode"), 0)
