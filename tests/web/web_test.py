@@ -181,6 +181,17 @@ class KeysTest(PageTest):
         self.assertEqual(file_size, found["size"])
         self.assertEqual(found["size"], 54 + row * found["height"])
 
+    def test_the_browsers_own_meanings_of_the_keys_do_not_fire(self):
+        # What reaches the window after the desktop has handled the key: its default,
+        # the browser's own action, has been called off.
+        self.page.evaluate("""window.prevented = {};
+          window.addEventListener('keydown', (event) => { window.prevented[event.key] = event.defaultPrevented; })""")
+        for key in ("P", "F12", "F4", "Escape"):
+            self.page.key(key, down=True)
+            self.page.key(key, down=False)
+        self.assertEqual(self.page.evaluate("window.prevented"),
+                         {"p": True, "F12": True, "F4": True, "Escape": True})
+
     def test_f4_goes_full_screen_and_back(self):
         state = """(() => {
           const element = document.querySelector('#desktop .window');
