@@ -2,6 +2,12 @@
 
 #include <cstring>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 Settings g_settings;
 
 namespace {
@@ -48,6 +54,26 @@ bool ApplySetting(const char* key, const char* value) {
     g_settings.multisample = number;
   }
   return false;
+}
+
+// Only a regular file is read: a FIFO or a device could block or never end, and a
+// folder is no file. Windows' fopen already refuses a folder, and has neither of
+// the others under a file's name.
+FILE* OpenRegularFile(const char* path) {
+#ifdef _WIN32
+  return std::fopen(path, "rb");
+#else
+  // Non-blocking, so that a FIFO without a writer does not hold the open; on a
+  // regular file the flag changes nothing.
+  const int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return nullptr;
+  struct stat status;
+  FILE* file = nullptr;
+  if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode))
+    file = fdopen(descriptor, "rb");
+  if (file == nullptr) close(descriptor);
+  return file;
+#endif
 }
 
 }  // namespace
@@ -104,7 +130,7 @@ bool ReadSettings(FILE* file) {
 }
 
 bool LoadSettings() {
-  FILE* file = std::fopen("data/init.txt", "rb");
+  FILE* file = OpenRegularFile("data/init.txt");
   if (file == nullptr) return true;
   const bool ask = ReadSettings(file);
   std::fclose(file);

@@ -32,7 +32,12 @@ int ShutDown(int exitCode) {
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   g_hInstance = instance;
-  if (LoadSettings() && ShowMessage(MSG_ASK_FULLSCREEN) == IDNO) g_settings.fullScreen = false;
+  if (LoadSettings()) {
+    // The answer decides, whatever the file's earlier lines said.
+    const int answer = ShowMessage(MSG_ASK_FULLSCREEN);
+    if (answer == IDYES) g_settings.fullScreen = true;
+    if (answer == IDNO) g_settings.fullScreen = false;
+  }
   if (!CreateDisplayFromSettings()) return kExitDisplayFailed;
 
   MSG message = {};

@@ -1,17 +1,23 @@
 // The cost of one headless frame of the demonstration on the software device:
 // Scene::DrawFrame, that is clearing colour and depth and the frame's seven draws
 // without presenting, against memset of the same colour and depth bytes, measured
-// in the same run. The target is at most 1.5 times the memset. Also counts what a
-// frame allocates, which should be nothing.
+// in the same run. The target is at most 1.5 times the memset. Then the same frame
+// on a second device of the window with 0, 2, 4, 8 and 16 samples a pixel, drawn in
+// turns with the first: with 4 samples it takes at most 2 times the plain frame, with
+// 16 at most 4 times. Also counts what a frame allocates, which should be nothing,
+// and the bytes each sample count's device holds.
 //
 // The display is built as the program builds it, in a window on SDL's dummy driver
 // unless SDL_VIDEODRIVER says otherwise; nothing is shown.
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 
+#include "app/settings.h"
 #include "bench/best_of_batches.h"
 #include "display/display.h"
 #include "scene/scene.h"
@@ -19,23 +25,26 @@
 namespace {
 
 uint64_t g_allocations = 0;
+// Bytes allocated through new and not yet freed.
+int64_t g_liveBytes = 0;
 
 // Keeps the compiler from dropping stores nobody reads.
 void Escape(void* memory) { __asm__ __volatile__("" : : "r"(memory) : "memory"); }
 
-bool Measure(UINT width, UINT height) {
-  if (!CreateDisplay("Quorvane", int32_t(width), int32_t(height), 32, false)) {
-    std::fprintf(stderr, "cannot build a %u x %u display\n", width, height);
-    std::exit(1);
-  }
+// What 100 frames allocate, after 20 that warm the caches.
+uint64_t AllocationsInFrames(Scene& scene) {
+  for (int i = 0; i < 20; ++i) scene.DrawFrame();
+  const uint64_t allocationsBefore = g_allocations;
+  for (int i = 0; i < 100; ++i) scene.DrawFrame();
+  return g_allocations - allocationsBefore;
+}
+
+// The display's frame against memset.
+bool MeasurePlain(UINT width, UINT height) {
   Scene& scene = *g_pScene;
   const size_t bytes = size_t(width) * height * 4;
   std::unique_ptr<uint8_t[]> colour(new uint8_t[bytes]), depth(new uint8_t[bytes]);
-  for (int i = 0; i < 20; ++i) scene.DrawFrame();  // warm the caches
-
-  const uint64_t allocationsBefore = g_allocations;
-  for (int i = 0; i < 100; ++i) scene.DrawFrame();
-  const uint64_t allocations = g_allocations - allocationsBefore;
+  const uint64_t allocations = AllocationsInFrames(scene);
 
   double device = 0, memset = 0;
   BestOfBatches(
@@ -52,31 +61,110 @@ bool Measure(UINT width, UINT height) {
       "%4u x %4u: frame %8.1f us, memset %8.1f us, ratio %.2f (target 1.50), "
       "allocations in 100 frames: %llu\n",
       width, height, device, memset, ratio, static_cast<unsigned long long>(allocations));
+  return ratio <= 1.5 && allocations == 0;
+}
+
+// A second device of the display's window with `samples` a pixel and a Scene of its
+// own, drawn in turns with the display's. The scene draws through g_pDevice.
+bool MeasureSamples(UINT width, UINT height, int32_t samples, double target) {
+  Scene* const plain = g_pScene;
+  IDirect3DDevice8* const plainDevice = g_pDevice;
+  D3DPRESENT_PARAMETERS parameters{};
+  parameters.BackBufferWidth = width;
+  parameters.BackBufferHeight = height;
+  D3DDISPLAYMODE desktop;
+  plainDevice->GetDisplayMode(&desktop);
+  parameters.BackBufferFormat = desktop.Format;
+  parameters.BackBufferCount = 1;
+  parameters.MultiSampleType = D3DMULTISAMPLE_TYPE(samples);
+  parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+  parameters.hDeviceWindow = g_hWnd;
+  parameters.Windowed = TRUE;
+  parameters.EnableAutoDepthStencil = TRUE;
+  parameters.AutoDepthStencilFormat = D3DFMT_D24X8;
+  const int64_t before = g_liveBytes;
+  IDirect3DDevice8* device = nullptr;
+  if (FAILED(g_pD3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, g_hWnd,
+                                  D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device))) {
+    std::fprintf(stderr, "cannot create a %u x %u device with %d samples\n", width, height,
+                 samples);
+    std::exit(1);
+  }
+  const int64_t held = g_liveBytes - before;
+  g_pDevice = device;
+  Scene* const sampled = new Scene;
+  const uint64_t allocations = AllocationsInFrames(*sampled);
+
+  double sampledTime = 0, plainTime = 0;
+  BestOfBatches(
+      20, 20,
+      [&] {
+        g_pDevice = device;
+        sampled->DrawFrame();
+      },
+      [&] {
+        g_pDevice = plainDevice;
+        plain->DrawFrame();
+      },
+      [] {}, &sampledTime, &plainTime);
+  const double ratio = sampledTime / plainTime;
+  std::printf(
+      "%4u x %4u, %2d samples: frame %8.1f us, plain %8.1f us, ratio %.2f, device holds "
+      "%lld bytes, allocations in 100 frames: %llu\n",
+      width, height, samples, sampledTime, plainTime, ratio, static_cast<long long>(held),
+      static_cast<unsigned long long>(allocations));
+  g_pDevice = device;
+  delete sampled;
+  device->Release();
+  g_pDevice = plainDevice;
+  return (target == 0 || ratio <= target) && allocations == 0;
+}
+
+bool Measure(UINT width, UINT height) {
+  g_settings.multisample = 0;
+  if (!CreateDisplay("Quorvane", int32_t(width), int32_t(height), 32, false)) {
+    std::fprintf(stderr, "cannot build a %u x %u display\n", width, height);
+    std::exit(1);
+  }
+  bool met = MeasurePlain(width, height);
+  // The targets: 4 samples at most 2 times the plain frame, 16 at most 4 times; the
+  // others are measured for the memory they take and the trend.
+  const struct {
+    int32_t samples;
+    double target;
+  } counts[] = {{0, 0}, {2, 0}, {4, 2}, {8, 0}, {16, 4}};
+  for (const auto& count : counts) {
+    met = MeasureSamples(width, height, count.samples, count.target) && met;
+  }
   delete g_pScene;
   g_pScene = nullptr;
   DestroyDisplay();
-  return ratio <= 1.5 && allocations == 0;
+  return met;
 }
 
 }  // namespace
 
-void* operator new(size_t size) {
-  ++g_allocations;
-  if (void* memory = std::malloc(size ? size : 1)) return memory;
-  throw std::bad_alloc();
-}
 void* operator new(size_t size, const std::nothrow_t&) noexcept {
   ++g_allocations;
-  return std::malloc(size ? size : 1);
+  void* memory = std::malloc(size ? size : 1);
+  if (memory) g_liveBytes += int64_t(malloc_usable_size(memory));
+  return memory;
+}
+void* operator new(size_t size) {
+  if (void* memory = operator new(size, std::nothrow)) return memory;
+  throw std::bad_alloc();
 }
 void* operator new[](size_t size) { return operator new(size); }
 void* operator new[](size_t size, const std::nothrow_t& tag) noexcept {
   return operator new(size, tag);
 }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory, size_t) noexcept { std::free(memory); }
+void operator delete(void* memory) noexcept {
+  g_liveBytes -= int64_t(malloc_usable_size(memory));
+  std::free(memory);
+}
+void operator delete(void* memory, size_t) noexcept { operator delete(memory); }
+void operator delete[](void* memory) noexcept { operator delete(memory); }
+void operator delete[](void* memory, size_t) noexcept { operator delete(memory); }
 
 int main() {
   setenv("SDL_VIDEODRIVER", "dummy", 0);

@@ -8,6 +8,8 @@
 
 #ifdef _WIN32
 #include <io.h>
+#include <process.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -17,12 +19,37 @@ namespace {
 constexpr int kFirstNumber = 0;
 constexpr int kLastNumber = 998;
 
+// Names tried for the file while it is written, should earlier runs have left some.
+constexpr int kTemporaryNames = 100;
+
 #ifdef _WIN32
 constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_BINARY;
 constexpr int kCreateMode = S_IREAD | S_IWRITE;
+
+int ProcessId() { return _getpid(); }
+
+// MoveFileEx without MOVEFILE_REPLACE_EXISTING fails on a name that is taken; on a
+// folder it says "access denied", so what holds the name is looked at.
+bool NameWithoutReplacing(const char* temporary, const char* name) {
+  if (MoveFileExA(temporary, name, 0)) return true;
+  const DWORD error = GetLastError();
+  const bool taken = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ||
+                     GetFileAttributesA(name) != INVALID_FILE_ATTRIBUTES;
+  errno = taken ? EEXIST : EIO;
+  return false;
+}
 #else
 constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
 constexpr mode_t kCreateMode = 0666;  // narrowed by the umask, as fopen's files are
+
+int ProcessId() { return int(getpid()); }
+
+// A hard link fails on a name that anything holds, a dangling link included.
+bool NameWithoutReplacing(const char* temporary, const char* name) {
+  if (link(temporary, name) != 0) return false;
+  unlink(temporary);
+  return true;
+}
 #endif
 
 // Each write call is kept below what every platform's write accepts at once.
@@ -40,24 +67,39 @@ bool WriteAll(int file, const uint8_t* bytes, size_t size) {
   return true;
 }
 
-}  // namespace
+// Creates a file under a name outside the series, so that a write cut short (the
+// program killed, the disk full) never leaves what passes for a screenshot.
+int CreateTemporary(char (&name)[sizeof "screenshot-2147483647-99.part"]) {
+  for (int attempt = 0; attempt < kTemporaryNames; ++attempt) {
+    std::snprintf(name, sizeof name, "screenshot-%d-%d.part", ProcessId(), attempt);
+    const int file = open(name, kCreateFlags, kCreateMode);
+    if (file >= 0 || errno != EEXIST) return file;
+  }
+  return -1;
+}
 
-bool WriteScreenshotFile(const uint8_t* bytes, size_t size) {
+// Gives the complete file the lowest free name of the series.
+bool NameInSeries(const char* temporary) {
   for (int number = kFirstNumber; number <= kLastNumber; ++number) {
     char name[sizeof "screen000.bmp"];
     std::snprintf(name, sizeof name, "screen%03d.bmp", number);
-    // Created only if nothing holds the name: a file that exists, readable or not,
+    // Taken only if nothing holds the name: a file that exists, readable or not,
     // one that appeared a moment ago, and a dangling link are all left alone.
-    const int file = open(name, kCreateFlags, kCreateMode);
-    if (file < 0) {
-      if (errno == EEXIST) continue;
-      return false;  // the folder itself refuses: every other name would fail the same way
-    }
-    const bool written = WriteAll(file, bytes, size);
-    const bool closed = close(file) == 0;
-    if (written && closed) return true;
-    unlink(name);
-    return false;
+    if (NameWithoutReplacing(temporary, name)) return true;
+    if (errno != EEXIST) return false;  // the folder refuses: every other name would too
   }
+  return false;
+}
+
+}  // namespace
+
+bool WriteScreenshotFile(const uint8_t* bytes, size_t size) {
+  char temporary[sizeof "screenshot-2147483647-99.part"];
+  const int file = CreateTemporary(temporary);
+  if (file < 0) return false;
+  const bool written = WriteAll(file, bytes, size);
+  const bool closed = close(file) == 0;
+  if (written && closed && NameInSeries(temporary)) return true;
+  unlink(temporary);
   return false;
 }

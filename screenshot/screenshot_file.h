@@ -5,7 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// Creates the first name of the series that nothing holds (no file, folder or link,
-// readable or not) and writes `size` bytes into it. False, with no file left behind,
-// when all 999 names are taken, the folder refuses new files or a write fails.
+// Writes `size` bytes into a file of its own, then gives it the first name of the
+// series that nothing holds (no file, folder or link, readable or not): a name
+// appears only with its whole file. False, with no file left behind, when all 999
+// names are taken, the folder refuses new files or a write fails.
 bool WriteScreenshotFile(const uint8_t* bytes, size_t size);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/core/backend.h"
+#include "platform/core/key_message.h"
 #include "platform/core/window_state.h"
 #include "platform/sdl/key_table.h"
 #include "platform/sdl/native_window.h"
@@ -35,27 +36,33 @@ HWND InputTarget(Uint32 windowId) {
   return window != nullptr ? window : core::FocusWindow();
 }
 
-LPARAM KeyLParam(const Key& key, bool down, bool repeat, bool alt) {
-  uint32_t bits = 1;  // repeat count
-  bits |= uint32_t(key.scanCode) << 16;
-  if (key.extended) bits |= 1u << 24;
-  if (alt) bits |= 1u << 29;
-  if (repeat || !down) bits |= 1u << 30;  // the key was down before
-  if (!down) bits |= 1u << 31;
-  return LPARAM(bits);
+// Keys that can be held at once, and more: what a focus loss releases.
+constexpr int kMostKeysHeld = 128;
+
+// SDL releases every held key when the window loses the keyboard focus, with key-ups
+// that the keyboard never sent, queued straight before the focus loss. The key is
+// still down; its real key-up goes to the window that has the focus now.
+bool ReleasedByFocusLoss(const SDL_KeyboardEvent& keyUp) {
+  SDL_Event next[kMostKeysHeld];
+  const int count =
+      SDL_PeepEvents(next, kMostKeysHeld, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+  for (int i = 0; i < count; ++i) {
+    if (next[i].type == SDL_KEYUP) continue;
+    return next[i].type == SDL_WINDOWEVENT &&
+           next[i].window.event == SDL_WINDOWEVENT_FOCUS_LOST &&
+           next[i].window.windowID == keyUp.windowID;
+  }
+  return false;
 }
 
 void TranslateKey(const SDL_KeyboardEvent& event) {
   const Key* key = KeyFromSdl(event.keysym.sym);
   HWND window = InputTarget(event.windowID);
   if (key == nullptr || window == nullptr) return;
-  const bool down = event.type == SDL_KEYDOWN;
-  const bool alt = (event.keysym.mod & KMOD_ALT) != 0;
-  // Alt makes every key a system key; F10 is one by itself, and so is Alt's release.
-  const bool system = alt || key->virtualKey == VK_F10 || key->virtualKey == VK_MENU;
-  const UINT message =
-      down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
-  PostMessageA(window, message, key->virtualKey, KeyLParam(*key, down, event.repeat != 0, alt));
+  if (event.type == SDL_KEYUP && ReleasedByFocusLoss(event)) return;
+  core::PostKeyMessage(window, {key->virtualKey, key->scanCode, key->extended},
+                       event.type == SDL_KEYDOWN, event.repeat != 0,
+                       (event.keysym.mod & KMOD_ALT) != 0);
 }
 
 void TranslateButton(const SDL_MouseButtonEvent& event) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/core/backend.h"
+#include "platform/sdl/dialog_process.h"
 
 namespace {
 
@@ -38,7 +39,12 @@ int core::backend::ShowMessageBox(const char* text, const char* caption, UINT ty
   box.numbuttons = yesNo ? 2 : 1;
   box.buttons = yesNo ? yesNoButtons : okButton;
   int pressed = 0;
-  if (SDL_ShowMessageBox(&box, &pressed) == 0) return pressed < 0 ? 0 : pressed;
+  const sdl::DialogProcess process(caption);
+  if (SDL_ShowMessageBox(&box, &pressed) == 0) {
+    // Closed without a button (its close box, the window manager's Alt+F4): the
+    // answer Esc gives.
+    return pressed >= 0 ? pressed : box.buttons[box.numbuttons - 1].buttonid;
+  }
 
   std::fprintf(stderr, "%s: %s\n(No dialog could be shown: %s)\n", caption, text,
                SDL_GetError());

@@ -2,10 +2,13 @@
 // as the core asks.
 #include "platform/sdl/native_window.h"
 
+#include <cstdio>
 #include <new>
 
 #include "platform/core/backend.h"
 #include "platform/core/window_style.h"
+#include "platform/sdl/deep_surface.h"
+#include "platform/sdl/video.h"
 
 namespace sdl {
 
@@ -34,10 +37,21 @@ NativeWindow* CreateNativeWindow(const char* title, bool placed, int x, int y, i
     return nullptr;
   }
   window->sdlWindow = sdlWindow;
+  window->placed = placed;
+  window->place = {x, y};
+  // On a screen whose pixels nothing here can write (an 8-bit palette) the window
+  // would stay black for ever.
+  if (sdl::VideoIsX11() && SDL_GetWindowPixelFormat(sdlWindow) == SDL_PIXELFORMAT_UNKNOWN &&
+      !sdl::ShowsThroughDeepSurface(window)) {
+    std::fputs("X11: no picture can be shown in the pixel format of this screen\n", stderr);
+    DestroyNativeWindow(window);
+    return nullptr;
+  }
   return window;
 }
 
 void DestroyNativeWindow(NativeWindow* window) {
+  SDL_FreeSurface(window->deepSurface);
   SDL_DestroyWindow(window->sdlWindow);
   delete window;
 }
@@ -50,7 +64,11 @@ void Position(const NativeWindow* window, int* x, int* y) {
   SDL_GetWindowPosition(window->sdlWindow, x, y);
 }
 
-void Move(NativeWindow* window, int x, int y) { SDL_SetWindowPosition(window->sdlWindow, x, y); }
+void Move(NativeWindow* window, int x, int y) {
+  window->placed = true;
+  window->place = {x, y};
+  SDL_SetWindowPosition(window->sdlWindow, x, y);
+}
 
 void Resize(NativeWindow* window, int width, int height) {
   SDL_SetWindowSize(window->sdlWindow, width, height);
@@ -73,7 +91,20 @@ bool IsMaximised(const NativeWindow* window) {
   return (SDL_GetWindowFlags(window->sdlWindow) & SDL_WINDOW_MAXIMIZED) != 0;
 }
 
-void Show(NativeWindow* window) { SDL_ShowWindow(window->sdlWindow); }
+void Show(NativeWindow* window) {
+  SDL_ShowWindow(window->sdlWindow);
+  // A window manager puts its frame where the window was asked to go, which moves the
+  // client area by the frame. Once the frame is known, the window is placed again,
+  // and SDL then places the client area there instead.
+  if (!window->placed) return;
+  SDL_PumpEvents();
+  int top = 0;
+  int left = 0;
+  if (SDL_GetWindowBordersSize(window->sdlWindow, &top, &left, nullptr, nullptr) == 0 &&
+      (top != 0 || left != 0))
+    SDL_SetWindowPosition(window->sdlWindow, window->place.x, window->place.y);
+}
+
 void Hide(NativeWindow* window) { SDL_HideWindow(window->sdlWindow); }
 void Minimise(NativeWindow* window) { SDL_MinimizeWindow(window->sdlWindow); }
 void Maximise(NativeWindow* window) { SDL_MaximizeWindow(window->sdlWindow); }

@@ -13,6 +13,8 @@ namespace core {
 
 struct NativeWindow {
   SDL_Window* sdlWindow = nullptr;
+  // The window's surface where SDL has none for the screen's format (depth 30).
+  SDL_Surface* deepSurface = nullptr;
   // Show has drawn into the window's surface since it was made.
   bool hasPicture = false;
   // What the screen shows of the window: the number of the picture Show last sent
@@ -26,6 +28,10 @@ struct NativeWindow {
     SDL_Rect place{};
     uint32_t width = 0, height = 0;
   } shown;
+  // Where the program put the client area's top left corner; false while the host
+  // chooses.
+  bool placed = false;
+  SDL_Point place{};
   // How pictures are laid onto the window's surface; kept, so that its tables are
   // made only when the picture's size or place changes.
   sdl::NearestScaler scaler;

@@ -78,9 +78,17 @@ bool NearestScaler::Draw(const uint32_t* pixels, uint32_t pitch, SDL_Surface* ta
                        [](uint32_t pixel) { return pixel; });
     return true;
   }
-  // Channels wider than 8 bits (10-bit formats) have no loss to shift by.
-  const bool wideChannels = format.Rloss > 8 || format.Gloss > 8 || format.Bloss > 8;
-  if (SDL_ISPIXELFORMAT_INDEXED(format.format) || wideChannels ||
+  if (format.format == SDL_PIXELFORMAT_ARGB2101010) {
+    // As SDL widens a channel to 10 bits: a dark one stays 0, any other gains two
+    // set bits; opaque.
+    const auto widen = [](uint32_t channel) { return channel != 0 ? channel << 2 | 3 : 0; };
+    DrawRows<uint32_t>(pixels, pitch, target, part, place_, columns_, rows_, [&](uint32_t pixel) {
+      return 0xC0000000u | widen(pixel >> 16 & 0xFF) << 20 | widen(pixel >> 8 & 0xFF) << 10 |
+             widen(pixel & 0xFF);
+    });
+    return true;
+  }
+  if (SDL_ISPIXELFORMAT_INDEXED(format.format) ||
       (format.BytesPerPixel != 2 && format.BytesPerPixel != 4)) {
     SDL_SetError("cannot draw into pixel format %s", SDL_GetPixelFormatName(format.format));
     return false;

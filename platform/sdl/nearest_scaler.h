@@ -28,8 +28,8 @@ class NearestScaler {
   // Draws the part of the place (in the target's coordinates, inside it) from the
   // picture's 0x00RRGGBB pixels, `pitch` pixels a row. Into a target of the
   // picture's own format the pixels are copied; into any other RGB format of 2 or
-  // 4 bytes a pixel and at most 8 bits a channel they are made as SDL_MapRGB makes
-  // them, as SDL's blits do. False for another target format.
+  // 4 bytes a pixel they are made as SDL's blits make them. False for another
+  // target format.
   bool Draw(const uint32_t* pixels, uint32_t pitch, SDL_Surface* target,
             const SDL_Rect& part) const;
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/screen/full_screen_sizes.h"
 #include "platform/screen/screen.h"
 #include "platform/sdl/video.h"
 
@@ -11,15 +12,6 @@ namespace screen {
 namespace {
 
 constexpr uint32_t kUnknownRefreshRate = 60;
-
-struct Size {
-  uint32_t width;
-  uint32_t height;
-};
-
-// The common sizes below the desktop's, largest first.
-constexpr Size kCommonSizes[] = {{1920, 1080}, {1600, 1200}, {1280, 1024}, {1280, 720},
-                                 {1024, 768},  {800, 600},   {640, 480}};
 
 Format FormatOf(Uint32 sdlFormat) {
   switch (SDL_BITSPERPIXEL(sdlFormat)) {
@@ -48,15 +40,7 @@ bool DesktopMode(Mode* mode) {
 std::vector<Mode> FullScreenSizes() {
   Mode desktop;
   if (!DesktopMode(&desktop)) return {};
-  std::vector<Mode> sizes{desktop};
-  for (const Size& size : kCommonSizes) {
-    const bool fits = size.width <= desktop.width && size.height <= desktop.height;
-    const bool isDesktop = size.width == desktop.width && size.height == desktop.height;
-    if (fits && !isDesktop) {
-      sizes.push_back(Mode{size.width, size.height, desktop.refreshRate, desktop.format});
-    }
-  }
-  return sizes;
+  return SizesUpTo(desktop);
 }
 
 void WaitForRetrace() {

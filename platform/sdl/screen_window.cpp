@@ -4,6 +4,7 @@
 #include "platform/screen/screen.h"
 #include "platform/core/window_state.h"
 #include "platform/core/window_style.h"
+#include "platform/sdl/deep_surface.h"
 #include "platform/sdl/native_window.h"
 
 using core::Delivery;
@@ -47,8 +48,9 @@ bool DrawWhole(HWND window, const Picture& picture, SDL_Surface* target, const S
   if (native.fullScreen && SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0)) != 0) {
     return false;
   }
+  const SDL_Rect whole{0, 0, target->w, target->h};
   return native.scaler.Draw(picture.pixels, picture.pitch, target, place) &&
-         SDL_UpdateWindowSurface(native.sdlWindow) == 0;
+         sdl::UpdateWindowSurfaceRects(&native, &whole, 1);
 }
 
 // Only the parts of the place that the picture's changes reach.
@@ -68,7 +70,7 @@ bool DrawChanges(HWND window, const Picture& picture, SDL_Surface* target) {
     drawn = drawn && native.scaler.Draw(picture.pixels, picture.pitch, target, part);
     updates[count++] = part;
   }
-  return drawn && (count == 0 || SDL_UpdateWindowSurfaceRects(native.sdlWindow, updates, count) == 0);
+  return drawn && (count == 0 || sdl::UpdateWindowSurfaceRects(&native, updates, count));
 }
 
 }  // namespace
@@ -127,7 +129,7 @@ bool Show(HWND window, const Picture& picture) {
     return false;
   }
   core::NativeWindow& native = *window->native;
-  SDL_Surface* target = SDL_GetWindowSurface(native.sdlWindow);
+  SDL_Surface* target = sdl::WindowSurface(&native);
   if (target == nullptr) return false;
   const SDL_Rect place = native.fullScreen
                              ? AspectKept(picture.width, picture.height, target->w, target->h)

@@ -7,12 +7,31 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/core/backend.h"
 #include "platform/core/window_record.h"
 
 namespace sdl {
 namespace {
+
+// The drivers whose windows a person sees. Left to itself SDL falls back to its
+// offscreen driver, where the program would run invisibly for ever.
+const char kShowingDrivers[] = "x11,wayland";
+
+// The dummy driver shows nothing either; tests ask for it by name.
+const char kAskedOnlyByName[] = "dummy";
+
+bool Showing(const char* driver) {
+  return (std::string(",") + kShowingDrivers + ",").find(std::string(",") + driver + ",") !=
+         std::string::npos;
+}
+
+bool Acceptable(const char* driver) {
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  return Showing(driver) || (asked != nullptr && std::strcmp(driver, kAskedOnlyByName) == 0 &&
+                             std::strcmp(asked, kAskedOnlyByName) == 0);
+}
 
 void EndVideo() {
   core::ForgetAllWindows();
@@ -39,8 +58,16 @@ bool EnsureVideo() {
   // Window surfaces stay plain X images (not GL textures), so what is shown can be
   // read back from the X server.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // SDL tries the listed drivers in turn; SDL_VIDEODRIVER, when set, still wins.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, kShowingDrivers);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
+    return false;
+  }
+  if (!Acceptable(SDL_GetCurrentVideoDriver())) {
+    std::fprintf(stderr, "SDL video: the %s driver shows no window\n",
+                 SDL_GetCurrentVideoDriver());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
   if (VideoIsX11()) XSetIOErrorHandler(DisplayLost);

@@ -2,6 +2,7 @@
 // so the screen reader, and the tests that look at the server, open this one.
 #pragma once
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace sdl {
@@ -17,6 +18,23 @@ class X11Connection {
 
   // Null when the server cannot be reached.
   Display* display() const { return display_; }
+
+  // True while a window manager runs: it names its own window on the root window.
+  bool WindowManagerRuns() const {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    const bool named =
+        display_ != nullptr &&
+        XGetWindowProperty(display_, DefaultRootWindow(display_),
+                           XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
+                           XA_WINDOW, &type, &format, &count, &remaining, &data) == Success &&
+        count == 1;
+    if (data != nullptr) XFree(data);
+    return named;
+  }
 
  private:
   Display* display_;

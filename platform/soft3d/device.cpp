@@ -53,7 +53,7 @@ HRESULT Device::AllocateBuffers() {
     if (FAILED(result)) return result;
   }
   // Until something is presented the front buffer is black.
-  return front_.Allocate(setup_.width, setup_.height);
+  return front_.Allocate(setup_.width, setup_.height, setup_.samples);
 }
 
 Device::~Device() {

@@ -13,8 +13,36 @@
 // memory need not hold: nothing reads a depth buffer's pixels but later depth
 // tests, and flat drawing leaves whole rows at one depth, so storing it can wait
 // until a pixel of the row takes another.
+//
+// The words the rasterizer and the resolve use for this:
+// - tile bits: the bits of a tile, one a pixel of one sample plane; set, the pixel
+//   is written and holds its own value; clear, it holds the noted clear's.
+// - over cleared: said of pixels whose tile bits are all clear in every buffer a
+//   draw reaches, so that a writer may take them to hold the clear's colour and
+//   depth and read nothing.
+// - claim: what the rasterizer does before a writer writes a run or a pixel: it
+//   asks whether the pixels are over cleared, takes or readies them, and tells the
+//   writer what it may leave out.
+// - take: set the tile bits of pixels a writer will write all of, without filling
+//   them first (Take); or, for a run that takes one value the row already notes,
+//   set them with no write at all (TakeAs).
+// - ready: fill in the memory of cleared pixels with the clear's value (and store a
+//   row's noted value), so that a writer or a lock may read them.
+// - noted depth: a depth buffer row's one value for all its written pixels, kept in
+//   its RowNote rather than in their memory.
+// - drawn, known clear and looked (the resolve): a pixel is drawn when any of its
+//   samples is written, known clear when the picture already shows the clear colour
+//   there from the last resolve, and looked at unless it is known clear and not drawn.
+// - full (the resolve): every sample of the pixel is written, so none takes the
+//   clear's value.
+// - changed tiles: the tiles of a row (over all sample planes) whose memory has
+//   taken another value since the last resolve: by a writer that stored another
+//   colour (where writes are told), a ready, a fill or a lock. A tile neither
+//   changed nor written otherwise than at the last resolve resolves as it did then,
+//   and is passed over.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -79,7 +107,9 @@ class PixelBuffer {
         : first(left / kTileWidth),
           last((right - 1) / kTileWidth),
           head(kAllWritten << (left % kTileWidth)),
-          tail(kAllWritten >> (kTileWidth - 1 - (right - 1) % kTileWidth)) {}
+          tail(kAllWritten >> (kTileWidth - 1 - (right - 1) % kTileWidth)) {
+      assert(left < right);
+    }
     uint32_t first, last;
     TileMask head, tail;
   };
@@ -207,8 +237,26 @@ class PixelBuffer {
   TileMask Written(uint32_t sample, uint32_t y, uint32_t tile) const {
     return clearNoted_ ? written_[TileIndex(sample, y) + tile] : kAllWritten;
   }
-  // Makes the memory of every pixel hold its value.
+  // Makes the memory of every pixel hold its value. A lock follows, which may write
+  // anything: every tile counts as changed.
   void ReadyAll();
+
+  // The changed tiles (see above). Where writes are told, the rasterizer notes those
+  // its writers changed; elsewhere every written pixel may have changed. Telling
+  // costs the writers a read of each colour they replace, which is worth it only
+  // where resolving a pixel again costs more: with several samples a pixel.
+  bool WritesAreTold() const { return samples_ > 1; }
+  void NoteChanged(uint32_t y, const Run& run) {
+    uint8_t* row = changedTiles_.get() + size_t(y) * tilesPerRow_;
+    for (uint32_t tile = run.first; tile <= run.last; ++tile) row[tile] = 1;
+  }
+  void NoteChanged(uint32_t y, uint32_t x) {
+    changedTiles_[size_t(y) * tilesPerRow_ + x / kTileWidth] = 1;
+  }
+  bool Changed(uint32_t y, uint32_t tile) const {
+    return changedTiles_[size_t(y) * tilesPerRow_ + tile] != 0;
+  }
+  void ForgetChanges();
   // The raw value of the noted clear.
   uint32_t ClearValue() const { return clearValue_; }
 
@@ -228,6 +276,7 @@ class PixelBuffer {
   uint32_t tilesPerRow_ = 0;
   std::unique_ptr<TileMask[]> written_;  // one a tile
   std::unique_ptr<RowNote[]> rowNotes_;  // one a row of each sample
+  std::unique_ptr<uint8_t[]> changedTiles_;  // one a tile of a row, for all samples
   bool clearNoted_ = false;
   uint32_t clearValue_ = 0;
 };

@@ -2,17 +2,20 @@
 // compiled once for each layout. Channels are 8-bit values; formats with fewer
 // bits keep the high ones, and reading widens them back by repeating their bits.
 // Pack gives a pixel's raw value, its bytes in the low end of a 32-bit word, and
-// works alike on one word and on the lanes of a vector of them.
+// Unpack its channels back; both work alike on one word and on the lanes of a
+// vector of them.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/d3d8.h"
+#include "platform/soft3d/lanes.h"
 
 namespace soft3d {
 
+template <class Word>
 struct Rgb {
-  uint32_t r, g, b, a;
+  Word r, g, b;
 };
 
 struct FormatR5G6B5 {
@@ -22,9 +25,10 @@ struct FormatR5G6B5 {
   static Word Pack(Word r, Word g, Word b, Word) {
     return (r >> 3) << 11 | (g >> 2) << 5 | b >> 3;
   }
-  static Rgb Unpack(Pixel p) {
-    const uint32_t r = p >> 11, g = (p >> 5) & 0x3f, b = p & 0x1f;
-    return {r << 3 | r >> 2, g << 2 | g >> 4, b << 3 | b >> 2, 0xff};
+  template <class Word>
+  static Rgb<Word> Unpack(Word p) {
+    const Word r = p >> 11, g = (p >> 5) & 0x3f, b = p & 0x1f;
+    return {r << 3 | r >> 2, g << 2 | g >> 4, b << 3 | b >> 2};
   }
 };
 
@@ -35,9 +39,10 @@ struct FormatX1R5G5B5 {
   static Word Pack(Word r, Word g, Word b, Word) {
     return (r >> 3) << 10 | (g >> 3) << 5 | b >> 3;
   }
-  static Rgb Unpack(Pixel p) {
-    const uint32_t r = (p >> 10) & 0x1f, g = (p >> 5) & 0x1f, b = p & 0x1f;
-    return {r << 3 | r >> 2, g << 3 | g >> 2, b << 3 | b >> 2, 0xff};
+  template <class Word>
+  static Rgb<Word> Unpack(Word p) {
+    const Word r = (p >> 10) & 0x1f, g = (p >> 5) & 0x1f, b = p & 0x1f;
+    return {r << 3 | r >> 2, g << 3 | g >> 2, b << 3 | b >> 2};
   }
 };
 
@@ -51,7 +56,10 @@ struct FormatR8G8B8 {
   static Word Pack(Word r, Word g, Word b, Word) {
     return r << 16 | g << 8 | b;
   }
-  static Rgb Unpack(Pixel p) { return {p.r, p.g, p.b, 0xff}; }
+  template <class Word>
+  static Rgb<Word> Unpack(Word p) {
+    return {(p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff};
+  }
 };
 
 struct FormatX8R8G8B8 {
@@ -61,7 +69,10 @@ struct FormatX8R8G8B8 {
   static Word Pack(Word r, Word g, Word b, Word) {
     return r << 16 | g << 8 | b;
   }
-  static Rgb Unpack(Pixel p) { return {(p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff, 0xff}; }
+  template <class Word>
+  static Rgb<Word> Unpack(Word p) {
+    return {(p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff};
+  }
 };
 
 struct FormatA8R8G8B8 {
@@ -71,7 +82,10 @@ struct FormatA8R8G8B8 {
   static Word Pack(Word r, Word g, Word b, Word a) {
     return a << 24 | r << 16 | g << 8 | b;
   }
-  static Rgb Unpack(Pixel p) { return {(p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff, p >> 24}; }
+  template <class Word>
+  static Rgb<Word> Unpack(Word p) {
+    return {(p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff};
+  }
 };
 
 static_assert(sizeof(FormatR8G8B8::Pixel) == 3, "R8G8B8 pixels are three bytes");
@@ -91,6 +105,25 @@ Pixel FromRaw(uint32_t raw) {
 template <>
 inline FormatR8G8B8::Pixel FromRaw(uint32_t raw) {
   return {uint8_t(raw), uint8_t(raw >> 8), uint8_t(raw >> 16)};
+}
+
+// One pixel, or four in a row, read as raw values and written back. Three-byte
+// pixels go one at a time.
+template <class Pixel>
+uint32_t LoadRaw(const Pixel* pixel, uint32_t) {
+  return RawOf(*pixel);
+}
+template <class Pixel>
+Lanes LoadRaw(const Pixel* pixels, Lanes) {
+  return LoadLanes(pixels);
+}
+template <class Pixel>
+void StoreRaw(Pixel* pixel, uint32_t raw) {
+  *pixel = FromRaw<Pixel>(raw);
+}
+template <class Pixel>
+void StoreRaw(Pixel* pixels, Lanes raw) {
+  StoreLanes(pixels, raw);
 }
 
 // Calls visit with a value of the type of `format`; false for a format that is not

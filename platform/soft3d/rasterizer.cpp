@@ -11,8 +11,10 @@ Rasterizer::Rasterizer(PixelBuffer& colour, PixelBuffer* depth, const RasterSett
     : colour_(colour),
       depth_(settings.depthTest ? depth : nullptr),
       antialias_(settings.antialias),
-      sampleMask_(colour.Samples() > 1 ? settings.sampleMask : 1) {
-  writers_ = ChooseSpanWriters(colour.Format(), depth_ ? depth_->Format() : D3DFMT_UNKNOWN);
+      sampleMask_(colour.Samples() > 1 ? settings.sampleMask : 1),
+      tellChanges_(colour.WritesAreTold()) {
+  writers_ = ChooseSpanWriters(colour.Format(), depth_ ? depth_->Format() : D3DFMT_UNKNOWN,
+                               colour.WritesAreTold());
   target_.colourPitch = colour.Pitch();
   target_.clearedColour = colour.ClearValue();
   if (depth_) {

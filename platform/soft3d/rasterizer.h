@@ -7,6 +7,8 @@
 // pixel, each sample plane is drawn with its own sample position.
 #pragma once
 
+#include <cassert>
+
 #include "platform/d3d8.h"
 #include "platform/soft3d/multisample.h"
 #include "platform/soft3d/pixel_buffer.h"
@@ -119,6 +121,7 @@ class Rasterizer {
     // Adds pixel (x, y); values(plot.values) gives it its values.
     template <class Values>
     void Add(int64_t x, int64_t y, Values&& values) {
+      assert(rasterizer_.OnTarget(x, y));
       soft3d::Plot& plot = plots_[count_++];
       plot.x = uint32_t(x);
       plot.y = uint32_t(y);
@@ -144,6 +147,7 @@ class Rasterizer {
   SpanTarget target_;
   bool antialias_;
   DWORD sampleMask_;
+  bool tellChanges_;  // the colour buffer's writes are told (see PixelBuffer::WritesAreTold)
   struct {
     uint32_t z, depth;
     bool passes;
@@ -152,9 +156,11 @@ class Rasterizer {
   double depthHalf_ = 0;
 };
 
-// Inline: every row and every plotted pixel comes through here.
+// Inline, and forced to be: every row and every plotted pixel comes through here,
+// and left to itself the compiler calls it once the writers' calls beside it grow.
 template <class Pixels>
-Rasterizer::Claimed Rasterizer::Claim(uint32_t y, const Pixels& pixels, const uint32_t* depth) {
+__attribute__((always_inline)) inline Rasterizer::Claimed Rasterizer::Claim(
+    uint32_t y, const Pixels& pixels, const uint32_t* depth) {
   PixelBuffer::TileRow colourTiles = colourPlane_.Row(y);
   if (!depth_) {
     if (!colourTiles.AllCleared(pixels)) {
@@ -180,19 +186,23 @@ Rasterizer::Claimed Rasterizer::Claim(uint32_t y, const Pixels& pixels, const ui
 }
 
 inline void Rasterizer::Write(const Span& span) {
+  assert(span.count > 0 && span.x + span.count <= colour_.Width() && span.y < colour_.Height());
   // A span of one depth may leave it to the depth buffer's note.
   const uint32_t* depth = span.steps->Step(0) == 0 ? &span.first[0] : nullptr;
-  switch (Claim(span.y, PixelBuffer::Run(span.x, span.x + span.count), depth)) {
+  const PixelBuffer::Run run(span.x, span.x + span.count);
+  bool changed = false;
+  switch (Claim(span.y, run, depth)) {
     case Claimed::Stored:
-      writers_.overStored(target_, span);
-      return;
+      changed = writers_.overStored(target_, span);
+      break;
     case Claimed::OverCleared:
-      writers_.overCleared(target_, span);
-      return;
+      changed = writers_.overCleared(target_, span);
+      break;
     case Claimed::DepthNoted:
-      writers_.colourOverCleared(target_, span);
-      return;
+      changed = writers_.colourOverCleared(target_, span);
+      break;
   }
+  if (changed && tellChanges_) colour_.NoteChanged(span.y, run);
 }
 
 }  // namespace soft3d

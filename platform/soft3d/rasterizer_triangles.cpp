@@ -1,6 +1,7 @@
 // Triangles: the pixels whose centres lie inside, with the top-left convention,
 // written row by row with their values interpolated over the triangle's plane.
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <utility>
 
@@ -13,6 +14,17 @@ namespace {
 // The largest fixed-point value of depth, a fraction of 2^32, and of a colour level,
 // in 1/65536ths of 0 to 255.
 constexpr double kHighest[] = {4294967295.0, 16777215.0, 16777215.0, 16777215.0, 16777215.0};
+
+// Whether the span's last pixel, and so every pixel, keeps each value within its
+// range: the writers step the values in 32 bits, which would wrap past the ends.
+[[maybe_unused]] bool StaysInRange(const Span& span) {
+  for (int c = 0; c < kPixelValues; ++c) {
+    const int64_t first = span.first[c];
+    const int64_t last = first + span.steps->Exact(c) * (span.count - 1);
+    if (first > int64_t(kHighest[c]) || last < 0 || last > int64_t(kHighest[c])) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -140,6 +152,7 @@ void Rasterizer::Emit(int64_t x, int64_t y, uint32_t count, const double* first,
   span.steps = &steps;
   if (staysInRange) {
     for (int c = 0; c < kValues; ++c) span.first[c] = uint32_t(int64_t(first[c]));
+    assert(StaysInRange(span));
     Write(span);
     return;
   }
@@ -157,6 +170,7 @@ void Rasterizer::EmitClamped(Span& span, const double* first) {
     inRange = inRange && last >= 0 && last <= int64_t(kHighest[c]);
   }
   if (inRange) {
+    assert(StaysInRange(span));
     Write(span);
     return;
   }
@@ -172,6 +186,7 @@ void Rasterizer::EmitClamped(Span& span, const double* first) {
   }
   const SpanSteps endingSteps(ending);
   span.steps = &endingSteps;
+  assert(StaysInRange(span));
   Write(span);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/soft3d/resolved_picture.h"
 
 #include <algorithm>
+#include <cassert>
 #include <new>
 
 #include "platform/soft3d/lanes.h"
@@ -10,106 +11,208 @@ namespace soft3d {
 namespace {
 
 constexpr uint32_t kTileWidth = PixelBuffer::kTileWidth;
+using TileMask = PixelBuffer::TileMask;
 
-template <class Format>
-uint32_t Xrgb(typename Format::Pixel pixel) {
-  const Rgb rgb = Format::Unpack(pixel);
-  return rgb.r << 16 | rgb.g << 8 | rgb.b;
+// All ones in the word of pixel i, or in the lane of each of pixels i to i + 3,
+// whose bit is set in `bits`.
+uint32_t MaskOf(TileMask bits, uint32_t i, uint32_t) { return 0u - uint32_t(bits >> i & 1); }
+Lanes MaskOf(TileMask bits, uint32_t i, Lanes) {
+  const Lanes each{1, 2, 4, 8};
+  return MaskEqual((Lanes{} + uint32_t(bits >> i)) & each, each);
 }
 
-// Whether more than `count` bits are set: each pass clears the lowest one.
-bool MoreThan(PixelBuffer::TileMask bits, uint32_t count) {
-  for (uint32_t i = 0; i < count && bits; ++i) bits &= bits - 1;
-  return bits != 0;
+// Whether pixel i's bit, or those of all of pixels i to i + 3, is set in `bits`.
+bool AllSet(TileMask bits, uint32_t i, uint32_t) { return bits >> i & 1; }
+bool AllSet(TileMask bits, uint32_t i, Lanes) { return (bits >> i & 0xF) == 0xF; }
+
+// One tile of one row of the buffer, as the resolve reads it.
+struct TileSamples {
+  const uint8_t* planes[PixelBuffer::kMostSamples];  // each sample's row, from the tile's start
+  TileMask written[PixelBuffer::kMostSamples];       // each sample's pixels holding their own value
+  TileMask drawn;                                    // the pixels some sample of which is written
+  TileMask full;                                     // the pixels every sample of which is written
+  uint32_t samples;
+};
+
+// What every tile's resolve shares: the buffer's clear, and dividing a sum of samples
+// by their count, rounded: a shift for a power of two, else a multiply and a shift
+// (exact for sums of up to 16 channel values with half a count added).
+struct ResolveRule {
+  explicit ResolveRule(const PixelBuffer& buffer, uint32_t clearColour)
+      : clearRaw(buffer.ClearValue()),
+        clearColour(clearColour),
+        half(buffer.Samples() / 2),
+        powerOfTwo((buffer.Samples() & (buffer.Samples() - 1)) == 0),
+        shift(uint32_t(__builtin_ctz(buffer.Samples()))),
+        reciprocal(((1u << kShift) + buffer.Samples() - 1) / buffer.Samples()) {}
+  static constexpr uint32_t kShift = 20;
+  template <class Word>
+  Word Mean(Word sum) const {
+    return powerOfTwo ? (sum + half) >> shift : (sum + half) * reciprocal >> kShift;
+  }
+  uint32_t clearRaw, clearColour, half;
+  bool powerOfTwo;
+  uint32_t shift, reciprocal;
+};
+
+// A pixel's 0x00RRGGBB colour from its raw value: 32-bit pixels hold it already.
+template <class Format, class Word>
+Word XrgbOf(Word raw) {
+  if constexpr (sizeof(typename Format::Pixel) == 4) {
+    return raw & 0xFFFFFF;
+  } else {
+    const Rgb<Word> rgb = Format::Unpack(raw);
+    return rgb.r << 16 | rgb.g << 8 | rgb.b;
+  }
+}
+
+// The 0x00RRGGBB colour of pixel i of the tile, or of each of pixels i to i + 3: its
+// samples' mean, each unwritten sample taking the clear's value, or the cleared
+// colour where no sample is drawn.
+template <class Format, bool kOneSample, class Word>
+Word ColourOf(const TileSamples& tile, const ResolveRule& rule, uint32_t i) {
+  using Pixel = typename Format::Pixel;
+  const auto stored = [&](uint32_t sample) {
+    return LoadRaw(reinterpret_cast<const Pixel*>(tile.planes[sample]) + i, Word{});
+  };
+  const Word drawn = MaskOf(tile.drawn, i, Word{});
+  Word colour;
+  if constexpr (kOneSample) {
+    colour = XrgbOf<Format>(stored(0));
+  } else {
+    // Sixteen sums of 8-bit channels fit in 16 bits: red and blue are summed side by
+    // side in one word.
+    Word redBlue{}, green{};
+    const auto add = [&](Word raw) {
+      const Word xrgb = XrgbOf<Format>(raw);
+      redBlue += xrgb & 0xFF00FF;
+      green += xrgb >> 8 & 0xFF;
+    };
+    // Inside a primitive every sample is written, and none takes the clear's value.
+    if (AllSet(tile.full, i, Word{})) {
+      for (uint32_t s = 0; s < tile.samples; ++s) add(stored(s));
+    } else {
+      for (uint32_t s = 0; s < tile.samples; ++s) {
+        const Word written = MaskOf(tile.written[s], i, Word{});
+        add((stored(s) & written) | (rule.clearRaw & ~written));
+      }
+    }
+    colour = rule.Mean(redBlue >> 16) << 16 | rule.Mean(green) << 8 | rule.Mean(redBlue & 0xFFFF);
+  }
+  return (colour & drawn) | (rule.clearColour & ~drawn);
+}
+
+// Resolves the pixels of a tile that `looked` names into `at`, four at a time
+// where the layout allows and there are more than a few, and says whether any of
+// them changed. Pixels beside them that take part in a group of four are known to
+// hold the cleared colour already and are given it again. The tile and the rule
+// come as copies: stores to the picture could otherwise be stores to them, and
+// every group would read them again.
+template <class Format, bool kOneSample>
+bool ResolveTile(const TileSamples tile, const ResolveRule rule, TileMask looked, uint32_t count,
+                 uint32_t* at) {
+  uint32_t i = 0;
+  uint32_t differs = 0;
+  if constexpr (sizeof(typename Format::Pixel) != 3) {
+    // A few pixels, as lines and points leave, go one by one.
+    const uint32_t grouped = __builtin_popcountll(looked) > int(kTileWidth / 8) ? count : 0;
+    Lanes lanesDiffer{};
+    for (; i + kLaneCount <= grouped; i += kLaneCount) {
+      if (!(looked >> i & 0xF)) continue;
+      const Lanes colour = ColourOf<Format, kOneSample, Lanes>(tile, rule, i);
+      lanesDiffer |= LoadLanes(at + i) ^ colour;
+      StoreLanes(at + i, colour);
+    }
+    differs = lanesDiffer[0] | lanesDiffer[1] | lanesDiffer[2] | lanesDiffer[3];
+  }
+  for (TileMask pending = i < kTileWidth ? looked >> i << i : 0; pending; pending &= pending - 1) {
+    const uint32_t pixel = uint32_t(__builtin_ctzll(pending));
+    const uint32_t colour = ColourOf<Format, kOneSample, uint32_t>(tile, rule, pixel);
+    differs |= at[pixel] ^ colour;
+    at[pixel] = colour;
+  }
+  return differs != 0;
+}
+
+// Whether tile t of row y is the same as the last resolve of the same buffer saw it:
+// not changed since, and with the tile bits it had then, which `resolved` holds
+// and is brought up to date.
+bool PassOver(const PixelBuffer& buffer, const TileSamples& tile, uint32_t y, uint32_t t,
+              bool sameBuffer, TileMask* resolved) {
+  bool same = sameBuffer && !buffer.Changed(y, t);
+  for (uint32_t s = 0; s < tile.samples; ++s) {
+    same = same && tile.written[s] == resolved[s];
+    resolved[s] = tile.written[s];
+  }
+  return same;
 }
 
 }  // namespace
 
-HRESULT ResolvedPicture::Allocate(uint32_t width, uint32_t height) {
+HRESULT ResolvedPicture::Allocate(uint32_t width, uint32_t height, uint32_t samples) {
   const uint32_t tilesPerRow = (width + kTileWidth - 1) / kTileWidth;
   pixels_.reset(new (std::nothrow) uint32_t[size_t(width) * height]());
-  clearPixels_.reset(new (std::nothrow) PixelBuffer::TileMask[size_t(tilesPerRow) * height]());
-  if (!pixels_ || !clearPixels_) return E_OUTOFMEMORY;
+  clearPixels_.reset(new (std::nothrow) TileMask[size_t(tilesPerRow) * height]());
+  resolvedWritten_.reset(new (std::nothrow) TileMask[size_t(tilesPerRow) * height * samples]());
+  if (!pixels_ || !clearPixels_ || !resolvedWritten_) return E_OUTOFMEMORY;
   width_ = width;
   height_ = height;
+  samples_ = samples;
   tilesPerRow_ = tilesPerRow;
   return D3D_OK;
 }
 
-void ResolvedPicture::Resolve(const PixelBuffer& buffer) {
+void ResolvedPicture::Resolve(PixelBuffer& buffer) {
+  assert(buffer.Width() == width_ && buffer.Height() == height_ && buffer.Samples() == samples_);
   changeCount_ = 0;
   VisitColourFormat(buffer.Format(),
                     [&](auto format) { ResolveFormat<decltype(format)>(buffer); });
+  resolved_ = &buffer;
+  buffer.ForgetChanges();
 }
 
 template <class Format>
 void ResolvedPicture::ResolveFormat(const PixelBuffer& buffer) {
-  using Pixel = typename Format::Pixel;
-  using TileMask = PixelBuffer::TileMask;
-  const uint32_t samples = buffer.Samples();
-  const Pixel clearPixel = FromRaw<Pixel>(buffer.ClearValue());
-  const uint32_t clearColour = Xrgb<Format>(clearPixel);
+  const uint32_t clearColour = XrgbOf<Format>(buffer.ClearValue());
+  const ResolveRule rule(buffer, clearColour);
   const bool sameClear = clearColour == clearColour_;
+  // What the last resolve saw of this buffer still holds where nothing changed.
+  const bool sameBuffer = sameClear && resolved_ == &buffer;
+  const bool writesTold = buffer.WritesAreTold();
+  TileSamples tile;
+  tile.samples = buffer.Samples();
   for (uint32_t y = 0; y < height_; ++y) {
     uint32_t* out = pixels_.get() + size_t(y) * width_;
     TileMask* clearPixels = clearPixels_.get() + size_t(y) * tilesPerRow_;
+    TileMask* resolvedWritten = resolvedWritten_.get() + size_t(y) * tilesPerRow_ * tile.samples;
     uint32_t first = width_, last = 0;
-    for (uint32_t tile = 0; tile < tilesPerRow_; ++tile) {
-      const uint32_t left = tile * kTileWidth, count = std::min(width_ - left, kTileWidth);
+    for (uint32_t t = 0; t < tilesPerRow_; ++t, resolvedWritten += tile.samples) {
+      tile.drawn = 0;
+      tile.full = PixelBuffer::kAllWritten;
+      for (uint32_t s = 0; s < tile.samples; ++s) {
+        tile.written[s] = buffer.Written(s, y, t);
+        tile.drawn |= tile.written[s];
+        tile.full &= tile.written[s];
+      }
+      // Where writes are told, a tile whose memory did not change and whose tile bits
+      // are as the last resolve saw them resolves as it did then. Elsewhere a drawn
+      // pixel may have taken another colour, and the tile bits alone say what to look at.
+      if (writesTold && PassOver(buffer, tile, y, t, sameBuffer, resolvedWritten)) continue;
+      const uint32_t left = t * kTileWidth, count = std::min(width_ - left, kTileWidth);
       const TileMask inTile = count == kTileWidth ? PixelBuffer::kAllWritten
                                                   : (TileMask(1) << count) - 1;
-      TileMask written[PixelBuffer::kMostSamples], drawn = 0;
-      for (uint32_t s = 0; s < samples; ++s) drawn |= written[s] = buffer.Written(s, y, tile);
-      drawn &= inTile;
+      tile.drawn &= inTile;
       // Pixels that showed the cleared colour and are not drawn still show it.
-      const TileMask known = sameClear ? clearPixels[tile] : 0;
-      const TileMask looked = (drawn | ~known) & inTile;
+      const TileMask known = sameClear ? clearPixels[t] : 0;
+      const TileMask looked = (tile.drawn | ~known) & inTile;
       if (!looked) continue;
-      clearPixels[tile] = ~drawn & inTile;
-      uint32_t* at = out + left;
-      bool changed = false;
-      if (samples == 1 && sizeof(Pixel) == 4 && MoreThan(looked, kTileWidth / 8)) {
-        // Much of the tile to look at: all of it, four pixels at a time, each taking
-        // its drawn colour (32-bit pixels hold it where 0x00RRGGBB does) or the cleared.
-        const auto* stored = reinterpret_cast<const uint32_t*>(buffer.Row(0, y)) + left;
-        const Lanes bits{1, 2, 4, 8};
-        Lanes differs{};
-        uint32_t i = 0;
-        for (; i + kLaneCount <= count; i += kLaneCount) {
-          const Lanes pick = MaskEqual((Lanes{} + uint32_t(drawn >> i)) & bits, bits);
-          const Lanes colour = (LoadLanes(stored + i) & 0xFFFFFF & pick) | (clearColour & ~pick);
-          differs |= LoadLanes(at + i) ^ colour;
-          StoreLanes(at + i, colour);
-        }
-        for (; i < count; ++i) {
-          const uint32_t colour = drawn >> i & 1 ? stored[i] & 0xFFFFFF : clearColour;
-          differs[0] |= at[i] ^ colour;
-          at[i] = colour;
-        }
-        changed = (differs[0] | differs[1] | differs[2] | differs[3]) != 0;
-      } else {
-        for (TileMask pending = looked; pending; pending &= pending - 1) {
-          const uint32_t i = uint32_t(__builtin_ctzll(pending));
-          uint32_t colour = clearColour;
-          if (samples == 1 && drawn >> i & 1) {
-            colour = Xrgb<Format>(reinterpret_cast<const Pixel*>(buffer.Row(0, y))[left + i]);
-          } else if (drawn >> i & 1) {
-            uint32_t r = 0, g = 0, b = 0;
-            for (uint32_t s = 0; s < samples; ++s) {
-              const Rgb rgb = Format::Unpack(
-                  written[s] >> i & 1 ? reinterpret_cast<const Pixel*>(buffer.Row(s, y))[left + i]
-                                      : clearPixel);
-              r += rgb.r;
-              g += rgb.g;
-              b += rgb.b;
-            }
-            const uint32_t half = samples / 2;
-            colour = (r + half) / samples << 16 | (g + half) / samples << 8 | (b + half) / samples;
-          }
-          changed |= at[i] != colour;
-          at[i] = colour;
-        }
+      clearPixels[t] = ~tile.drawn & inTile;
+      for (uint32_t s = 0; s < tile.samples; ++s) {
+        tile.planes[s] = buffer.Row(s, y) + size_t(left) * sizeof(typename Format::Pixel);
       }
+      const bool changed = tile.samples == 1
+                               ? ResolveTile<Format, true>(tile, rule, looked, count, out + left)
+                               : ResolveTile<Format, false>(tile, rule, looked, count, out + left);
       if (changed) {
         first = std::min(first, left);
         last = left + count;

@@ -2,7 +2,10 @@
 // samples averaged into 0x00RRGGBB, rows of the buffer's width. It is also the
 // front buffer. Between one Present and the next it remembers which of its pixels
 // hold the cleared colour, so that only pixels drawn since, or cleared since, are
-// looked at; and each Present tells where it changed.
+// looked at, and only tiles whose memory or tile bits changed since (see
+// pixel_buffer.h); and each Present tells where it changed. Pixels are resolved four at
+// a time, and a pixel all of whose samples are written sums them without asking
+// which hold the clear.
 #pragma once
 
 #include <cstdint>
@@ -16,12 +19,14 @@ namespace soft3d {
 
 class ResolvedPicture {
  public:
-  // Black until the first Resolve; E_OUTOFMEMORY when the memory cannot be had.
-  HRESULT Allocate(uint32_t width, uint32_t height);
+  // Black until the first Resolve of buffers of `samples` a pixel; E_OUTOFMEMORY
+  // when the memory cannot be had.
+  HRESULT Allocate(uint32_t width, uint32_t height, uint32_t samples);
   const uint32_t* Pixels() const { return pixels_.get(); }
 
-  // Resolves `buffer`, which has the picture's size.
-  void Resolve(const PixelBuffer& buffer);
+  // Resolves `buffer`, which has the picture's size and samples, and forgets its
+  // changed tiles.
+  void Resolve(PixelBuffer& buffer);
   // Where the last Resolve changed the picture: nowhere outside these.
   const screen::Rect* Changes() const { return changes_; }
   uint32_t ChangeCount() const { return changeCount_; }
@@ -33,8 +38,12 @@ class ResolvedPicture {
   // share a rectangle, and past the last possible rectangle the rest joins it.
   void NoteChanged(uint32_t y, uint32_t left, uint32_t right);
 
-  uint32_t width_ = 0, height_ = 0, tilesPerRow_ = 0;
+  uint32_t width_ = 0, height_ = 0, samples_ = 0, tilesPerRow_ = 0;
   std::unique_ptr<uint32_t[]> pixels_;
+  // The buffer last resolved, and its tile bits then, one a tile of each sample's
+  // row: a tile that is the same and not changed since need not be looked at.
+  const PixelBuffer* resolved_ = nullptr;
+  std::unique_ptr<PixelBuffer::TileMask[]> resolvedWritten_;
   // One a tile of the buffer's tiles: bit i is set where pixel i holds clearColour_.
   std::unique_ptr<PixelBuffer::TileMask[]> clearPixels_;
   uint32_t clearColour_ = 0;

@@ -1,5 +1,6 @@
 #include "platform/soft3d/span_writer.h"
 
+#include <cassert>
 #include <cstddef>
 
 #include "platform/soft3d/formats.h"
@@ -45,24 +46,6 @@ Word Shade(const Values<Word>& v) {
   return Format::Pack(v.r >> 16, v.g >> 16, v.b >> 16, v.a >> 16);
 }
 
-// One pixel, or the pixels of a set of lanes, read as raw values and written back.
-template <class Pixel>
-uint32_t Get(const Pixel* pixel, uint32_t) {
-  return RawOf(*pixel);
-}
-template <class Pixel>
-Lanes Get(const Pixel* pixels, Lanes) {
-  return LoadLanes(pixels);
-}
-template <class Pixel>
-void Put(Pixel* pixel, uint32_t raw) {
-  *pixel = FromRaw<Pixel>(raw);
-}
-template <class Pixel>
-void Put(Pixel* pixels, Lanes raw) {
-  StoreLanes(pixels, raw);
-}
-
 template <class Word>
 Word* PixelAt(uint8_t* plane, uint32_t pitch, uint32_t x, uint32_t y) {
   return reinterpret_cast<Word*>(plane + size_t(y) * pitch) + x;
@@ -88,8 +71,11 @@ Outcome<Word> Test(const DepthRule& rule, const Values<Word>& values, Word store
 // second time: writing a pixel again with the same values leaves it as it was,
 // since a pixel that passed the depth test and kept its depth passes it again
 // exactly when equal depths pass, and then writes the same.
+//
+// Each `work` returns the bits in which the colours it wrote differ from those their
+// pixels held; ForEachPixel says whether any did.
 template <class Format, class Work>
-void ForEachPixel(const Span& span, Work work) {
+bool ForEachPixel(const Span& span, Work work) {
   const uint32_t count = span.count;
   if constexpr (sizeof(typename Format::Pixel) != 3) {
     if (count >= kLaneCount) {
@@ -103,60 +89,85 @@ void ForEachPixel(const Span& span, Work work) {
       const Values<Lanes> stride{steps.Stride(0), steps.Stride(1), steps.Stride(2),
                                  steps.Stride(3), steps.Stride(4)};
       Values<Lanes> lanes = lanesAt(0);
+      Lanes differs{};
       uint32_t i = 0;
       for (; i + kLaneCount <= count; i += kLaneCount) {
-        work(i, lanes);
+        differs |= work(i, lanes);
         lanes.Add(stride);
       }
-      if (i < count) work(count - kLaneCount, lanesAt(count - kLaneCount));
-      return;
+      if (i < count) differs |= work(count - kLaneCount, lanesAt(count - kLaneCount));
+      return (differs[0] | differs[1] | differs[2] | differs[3]) != 0;
     }
   }
   const Values<uint32_t> step = StepOf(span);
   Values<uint32_t> single = ValuesAt(span, 0);
+  uint32_t differs = 0;
   for (uint32_t i = 0; i < count; ++i) {
-    work(i, single);
+    differs |= work(i, single);
     single.Add(step);
   }
+  return differs != 0;
 }
 
-template <class Format>
-void WriteWithoutDepth(const SpanTarget& target, const Span& span) {
+// Writes `raw` over the colour at `pixel` (or the pixels of a set of lanes), and
+// gives the bits in which it differs from the colour there before; or, for a
+// writer that does not tell its changes, says that all may differ, and reads
+// nothing.
+template <bool kTellsChanges, class Pixel, class Word>
+Word Replace(Pixel* pixel, Word raw) {
+  if constexpr (kTellsChanges) {
+    const Word before = LoadRaw(pixel, Word{});
+    StoreRaw(pixel, raw);
+    return before ^ raw;
+  } else {
+    StoreRaw(pixel, raw);
+    return Word{} + ~0u;
+  }
+}
+
+template <class Format, bool kTellsChanges>
+bool WriteWithoutDepth(const SpanTarget& target, const Span& span) {
   auto* const colour =
       PixelAt<typename Format::Pixel>(target.colour, target.colourPitch, span.x, span.y);
-  ForEachPixel<Format>(span,
-                       [=](uint32_t i, const auto& values) { Put(colour + i, Shade<Format>(values)); });
+  return ForEachPixel<Format>(span, [=](uint32_t i, const auto& values) {
+    return Replace<kTellsChanges>(colour + i, Shade<Format>(values));
+  });
 }
 
-template <class Format>
-void WritePlotsWithoutDepth(const SpanTarget& target, const Plot* plots, uint32_t count) {
+template <class Format, bool kTellsChanges>
+bool WritePlotsWithoutDepth(const SpanTarget& target, const Plot* plots, uint32_t count) {
+  uint32_t differs = 0;
   for (const Plot* plot = plots; plot != plots + count; ++plot) {
-    Put(PixelAt<typename Format::Pixel>(target.colour, target.colourPitch, plot->x, plot->y),
+    differs |= Replace<kTellsChanges>(
+        PixelAt<typename Format::Pixel>(target.colour, target.colourPitch, plot->x, plot->y),
         Shade<Format>(ValuesOf(plot->values)));
   }
+  return differs != 0;
 }
 
 // Depth words are 16 bits for formats of up to 16 bits, else 32.
 template <class Format, class DepthWord>
-void WriteWithDepth(const SpanTarget& target, const Span& span) {
+bool WriteWithDepth(const SpanTarget& target, const Span& span) {
   auto* __restrict const colour =
       PixelAt<typename Format::Pixel>(target.colour, target.colourPitch, span.x, span.y);
   auto* __restrict const depth = PixelAt<DepthWord>(target.depth, target.depthPitch, span.x, span.y);
   const DepthRule rule(target);
-  ForEachPixel<Format>(span, [=](uint32_t i, const auto& values) {
+  return ForEachPixel<Format>(span, [=](uint32_t i, const auto& values) {
     using Word = decltype(values.z);
-    const auto outcome =
-        Test<Format>(rule, values, Get(colour + i, Word{}), Get(depth + i, Word{}));
-    Put(colour + i, outcome.colour);
-    Put(depth + i, outcome.depth);
+    const Word stored = LoadRaw(colour + i, Word{});
+    const auto outcome = Test<Format>(rule, values, stored, LoadRaw(depth + i, Word{}));
+    StoreRaw(colour + i, outcome.colour);
+    StoreRaw(depth + i, outcome.depth);
+    return stored ^ outcome.colour;
   });
 }
 
-// The same over pixels that hold the cleared colour and depth: nothing is read, and
-// where the test passes at both ends of the span it passes all along it, since the
-// depth runs from one end's to the other's, so it need not be made at all.
-template <class Format, class DepthWord>
-void WriteWithDepthOverCleared(const SpanTarget& target, const Span& span) {
+// The same over pixels that hold the cleared colour and depth: nothing is read but
+// the colours replaced, when the writer tells its changes, and where the test
+// passes at both ends of the span it passes all along it, since the depth runs from
+// one end's to the other's, so it need not be made at all.
+template <class Format, class DepthWord, bool kTellsChanges>
+bool WriteWithDepthOverCleared(const SpanTarget& target, const Span& span) {
   auto* __restrict const colour =
       PixelAt<typename Format::Pixel>(target.colour, target.colourPitch, span.x, span.y);
   auto* __restrict const depth = PixelAt<DepthWord>(target.depth, target.depthPitch, span.x, span.y);
@@ -170,46 +181,61 @@ void WriteWithDepthOverCleared(const SpanTarget& target, const Span& span) {
       rule.Passes(rule.Incoming(ValuesAt(span, span.count - 1).z), clearedDepth);
   if (passesAll) {
     const uint32_t writes = rule.Writes(), kept = clearedDepth & ~writes;
-    ForEachPixel<Format>(span, [=](uint32_t i, const auto& values) {
-      Put(colour + i, Shade<Format>(values));
-      Put(depth + i, (rule.Incoming(values.z) & writes) | kept);
+    return ForEachPixel<Format>(span, [=](uint32_t i, const auto& values) {
+      StoreRaw(depth + i, (rule.Incoming(values.z) & writes) | kept);
+      return Replace<kTellsChanges>(colour + i, Shade<Format>(values));
     });
-    return;
   }
-  ForEachPixel<Format>(span, [=](uint32_t i, const auto& values) {
+  return ForEachPixel<Format>(span, [=](uint32_t i, const auto& values) {
     using Word = decltype(values.z);
     const auto outcome =
         Test<Format>(rule, values, Word{} + clearedColour, Word{} + clearedDepth);
-    Put(colour + i, outcome.colour);
-    Put(depth + i, outcome.depth);
+    StoreRaw(depth + i, outcome.depth);
+    return Replace<kTellsChanges>(colour + i, outcome.colour);
   });
 }
 
-template <class Format, class DepthWord>
-void WritePlotsWithDepth(const SpanTarget& target, const Plot* plots, uint32_t count) {
+template <class Format, class DepthWord, bool kTellsChanges>
+bool WritePlotsWithDepth(const SpanTarget& target, const Plot* plots, uint32_t count) {
   const DepthRule rule(target);
+  uint32_t differs = 0;
   for (const Plot* plot = plots; plot != plots + count; ++plot) {
     auto* const colour =
         PixelAt<typename Format::Pixel>(target.colour, target.colourPitch, plot->x, plot->y);
     // Its depth passed over the cleared one when it was noted.
     if (plot->depthNoted) {
-      Put(colour, Shade<Format>(ValuesOf(plot->values)));
+      differs |= Replace<kTellsChanges>(colour, Shade<Format>(ValuesOf(plot->values)));
       continue;
     }
     auto* const depth = PixelAt<DepthWord>(target.depth, target.depthPitch, plot->x, plot->y);
     const auto outcome =
         Test<Format>(rule, ValuesOf(plot->values),
-                     plot->overCleared ? target.clearedColour : Get(colour, uint32_t{}),
-                     plot->overCleared ? target.clearedDepth : Get(depth, uint32_t{}));
-    Put(colour, outcome.colour);
-    Put(depth, outcome.depth);
+                     plot->overCleared ? target.clearedColour : LoadRaw(colour, uint32_t{}),
+                     plot->overCleared ? target.clearedDepth : LoadRaw(depth, uint32_t{}));
+    differs |= Replace<kTellsChanges>(colour, outcome.colour);
+    StoreRaw(depth, outcome.depth);
   }
+  return differs != 0;
 }
 
-template <class Format, class DepthWord>
+template <class Format, class DepthWord, bool kTellsChanges>
 SpanWriters WritersWithDepth() {
-  return {WriteWithDepth<Format, DepthWord>, WriteWithDepthOverCleared<Format, DepthWord>,
-          WriteWithoutDepth<Format>, WritePlotsWithDepth<Format, DepthWord>};
+  return {WriteWithDepth<Format, DepthWord>,
+          WriteWithDepthOverCleared<Format, DepthWord, kTellsChanges>,
+          WriteWithoutDepth<Format, kTellsChanges>,
+          WritePlotsWithDepth<Format, DepthWord, kTellsChanges>};
+}
+
+template <class Format, bool kTellsChanges>
+SpanWriters WritersFor(D3DFORMAT depthFormat) {
+  if (depthFormat == D3DFMT_UNKNOWN) {
+    // Without depth the pixels are written alike, cleared or not.
+    return {WriteWithoutDepth<Format, kTellsChanges>, WriteWithoutDepth<Format, kTellsChanges>,
+            WriteWithoutDepth<Format, kTellsChanges>,
+            WritePlotsWithoutDepth<Format, kTellsChanges>};
+  }
+  if (BytesPerPixel(depthFormat) == 2) return WritersWithDepth<Format, uint16_t, kTellsChanges>();
+  return WritersWithDepth<Format, uint32_t, kTellsChanges>();
 }
 
 }  // namespace
@@ -222,21 +248,14 @@ SpanSteps::SpanSteps(const int64_t* step) {
   }
 }
 
-SpanWriters ChooseSpanWriters(D3DFORMAT colourFormat, D3DFORMAT depthFormat) {
-  const uint32_t depthBytes = BytesPerPixel(depthFormat);
+SpanWriters ChooseSpanWriters(D3DFORMAT colourFormat, D3DFORMAT depthFormat, bool tellChanges) {
   SpanWriters writers{nullptr, nullptr, nullptr, nullptr};
   VisitColourFormat(colourFormat, [&](auto format) {
     using Format = decltype(format);
-    if (depthFormat == D3DFMT_UNKNOWN) {
-      // Without depth nothing is read, cleared or not.
-      writers = {WriteWithoutDepth<Format>, WriteWithoutDepth<Format>, WriteWithoutDepth<Format>,
-                 WritePlotsWithoutDepth<Format>};
-    } else if (depthBytes == 2) {
-      writers = WritersWithDepth<Format, uint16_t>();
-    } else {
-      writers = WritersWithDepth<Format, uint32_t>();
-    }
+    writers = tellChanges ? WritersFor<Format, true>(depthFormat)
+                          : WritersFor<Format, false>(depthFormat);
   });
+  assert(writers.overStored && writers.overCleared && writers.colourOverCleared && writers.plots);
   return writers;
 }
 

@@ -65,14 +65,17 @@ struct Plot {
   bool depthNoted;
 };
 
-using SpanWriter = void (*)(const SpanTarget& target, const Span& span);
-using PlotWriter = void (*)(const SpanTarget& target, const Plot* plots, uint32_t count);
+// Each writer says whether any colour it wrote may differ from the one the pixel's
+// memory held, so that presenting can pass over what stayed the same.
+using SpanWriter = bool (*)(const SpanTarget& target, const Span& span);
+using PlotWriter = bool (*)(const SpanTarget& target, const Plot* plots, uint32_t count);
 
 struct SpanWriters {
   // Tests against and keeps what the buffers hold.
   SpanWriter overStored;
   // Takes every pixel of the span to hold the cleared colour and depth, reads
-  // nothing and writes every pixel: the same pixels as overStored over cleared ones.
+  // nothing but, when it tells its changes, the colours it replaces, and writes
+  // every pixel: the same pixels as overStored over cleared ones.
   SpanWriter overCleared;
   // The colour alone, for a span over cleared pixels that passes the depth test at
   // every pixel, whose depth the depth buffer keeps by other means.
@@ -116,7 +119,11 @@ inline bool PassesOverClearedDepth(const SpanTarget& target, uint32_t z, uint32_
   return rule.Passes(incoming, target.clearedDepth);
 }
 
-// The writers for a colour format and a depth format (D3DFMT_UNKNOWN: no depth).
-SpanWriters ChooseSpanWriters(D3DFORMAT colourFormat, D3DFORMAT depthFormat);
+// The writers for a colour format, which must be one, and a depth format
+// (D3DFMT_UNKNOWN: no depth). Writers that tell their changes read each colour they
+// replace (see PixelBuffer::WritesAreTold); the others say that every write may
+// change the colour, but for the writer that tests depth against stored pixels,
+// which reads the colour anyway and always tells.
+SpanWriters ChooseSpanWriters(D3DFORMAT colourFormat, D3DFORMAT depthFormat, bool tellChanges);
 
 }  // namespace soft3d

@@ -3,9 +3,10 @@
 repo_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
 # What building needs, and what the tests need besides (an X server, real key
-# presses, xwininfo, and the core fonts that SDL draws its X11 dialogs with).
+# presses, xwininfo, the core fonts that SDL draws its X11 dialogs with, and a
+# window manager for the end-to-end test under one).
 build_packages=(cmake ninja-build g++ libsdl2-dev libx11-dev libxext-dev)
-test_packages=(libgtest-dev clang libclang-rt-14-dev xvfb xdotool x11-utils xfonts-base)
+test_packages=(libgtest-dev clang libclang-rt-14-dev xvfb xdotool x11-utils xfonts-base openbox)
 # What a run on a machine without a display needs.
 headless_packages=(xvfb xdotool x11-utils)
 # What the benchmarks need besides building: the default build configures the tests
@@ -17,8 +18,22 @@ bench_packages=(libgtest-dev xvfb x11-utils)
 # can; without them the .exe is not built or its test is skipped.
 windows_packages=(g++-mingw-w64-x86-64)
 wine_packages=(wine wine64 libgl1 libglx-mesa0 libgl1-mesa-dri)
+# The browser build and its tests: Emscripten, headless Chromium, and Debian's own
+# Python with its WebSocket client to speak the DevTools protocol. Installed only as
+# root, like the Windows tools; without them the browser is left out.
+web_packages=(emscripten chromium python3-websocket)
 
 say() { printf '%s\n' "$*"; }
+
+# Prints what the browser build and its tests need that is not there; nothing when
+# all is.
+missing_web_tools() {
+  local missing=()
+  command -v em++ >/dev/null || missing+=(Emscripten)
+  command -v "${QUORVANE_CHROMIUM:-chromium}" >/dev/null || missing+=(Chromium)
+  /usr/bin/python3 -c 'import websocket' 2>/dev/null || missing+=(python3-websocket)
+  printf '%s' "${missing[*]}"
+}
 
 # Installs the named Debian packages that are missing: with apt-get when run as
 # root, otherwise it prints the command to run and stops.
@@ -46,5 +61,9 @@ install_if_root() {
   [ "$(id -u)" -eq 0 ] && ensure_packages "$@"
   return 0
 }
+
+# Emscripten's JavaScript tools need the modules Debian installs for them (acorn),
+# which a node that is not Debian's own does not look for.
+[ -d /usr/share/nodejs ] && export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
 jobs=$(nproc 2>/dev/null || echo 2)

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <string>
 
+#include "tests/support/own_process.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -216,5 +218,44 @@ TEST_F(LoadSettingsTest, ReadsTheFileAsBytes) {
   EXPECT_FALSE(g_settings.fullScreen);
   EXPECT_EQ(g_settings.language, Slovak);
 }
+
+// data/init.txt as something other than a regular file: a FIFO would block the open
+// until a writer came, a device such as /dev/zero never ends, a folder reads as an
+// empty file. Each is a file that could not be opened, and LoadSettings says so at once.
+struct SpecialFile {
+  const char* name;
+  void (*make)();
+};
+
+void PrintTo(const SpecialFile& special, std::ostream* out) { *out << special.name; }
+
+class LoadSettingsFromSpecialFile : public ::testing::TestWithParam<SpecialFile> {};
+
+TEST_P(LoadSettingsFromSpecialFile, AsksWithTheInitialValuesAndReturnsAtOnce) {
+  TempFolder folder;
+  ASSERT_EQ(mkdir("data", 0755), 0);
+  GetParam().make();
+  // A reader that blocks or spins is ended by the alarm, and the test fails.
+  constexpr unsigned kPromptly = 5;
+  InOwnProcess(
+      [] {
+        g_settings = Settings{};
+        g_settings.width = 0;  // a file that was read would get the default 800
+        EXPECT_TRUE(LoadSettings());
+        EXPECT_EQ(g_settings.width, 0);
+      },
+      kPromptly);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , LoadSettingsFromSpecialFile,
+    ::testing::Values(
+        SpecialFile{"Fifo", [] { ASSERT_EQ(mkfifo("data/init.txt", 0644), 0); }},
+        SpecialFile{"CharacterDevice",
+                    [] { ASSERT_EQ(symlink("/dev/zero", "data/init.txt"), 0); }},
+        SpecialFile{"Folder", [] { ASSERT_EQ(mkdir("data/init.txt", 0755), 0); }},
+        SpecialFile{"DanglingLink",
+                    [] { ASSERT_EQ(symlink("nowhere.txt", "data/init.txt"), 0); }}),
+    [](const ::testing::TestParamInfo<SpecialFile>& info) { return info.param.name; });
 
 }  // namespace

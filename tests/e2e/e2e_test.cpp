@@ -49,9 +49,10 @@ struct Geometry {
 };
 
 // Where the window titled `title` shows on the screen now; all -1 while none shows.
+// Looked for at any depth: a window manager puts each window into a frame of its own.
 Geometry Showing(const std::string& title) {
   SeenWindow seen;
-  if (!Probe().Find(title, &seen) || !seen.viewable) return {};
+  if (!Probe().FindNested(title, &seen) || !seen.viewable) return {};
   return {seen.x, seen.y, seen.width, seen.height};
 }
 
@@ -60,7 +61,7 @@ bool Shows(const std::string& title) { return Showing(title).width > 0; }
 // Keys reach the window only once it has the keyboard focus.
 bool Focused(const std::string& title) {
   SeenWindow seen;
-  return Probe().Find(title, &seen) && Probe().Focus() == seen.id;
+  return Probe().FindNested(title, &seen) && Probe().Focus() == seen.id;
 }
 
 // Shows at `place` with the focus: ready for keys.
@@ -88,19 +89,31 @@ int ScreenshotCount() {
   return count;
 }
 
+// The window that the settings kWindowed ask for: its client area, on the screen.
+const char kWindowed[] = "width = 800\nheight = 600\nfullscreen = no\n";
+const Geometry kPlaced{20, 30, 800, 600};
+
+bool ShowsAtItsPlace() { return Eventually([] { return Ready(kPlaced); }); }
+
+// F4 covers the screen; F4 again gives the window back its place.
+void ExpectFullScreenAndBack() {
+  EXPECT_TRUE(HoldKeyUntil("F4", [] { return Ready(ScreenGeometry()); }))
+      << "full screen does not cover the screen";
+  EXPECT_TRUE(HoldKeyUntil("F4", [] { return Ready(kPlaced); }))
+      << "the window did not come back to its place";
+}
+
 std::string ScreenshotName(int number) {
-  char name[16];
+  char name[32];
   std::snprintf(name, sizeof name, "screen%03d.bmp", number);
   return name;
 }
 
 TEST_F(EndToEnd, WindowScreenshotsFullScreenAndEsc) {
   TempFolder folder;
-  WriteSettings("width = 800\nheight = 600\nfullscreen = no\n");
+  WriteSettings(kWindowed);
   ChildProcess program({QUORVANE_BINARY});
-  const Geometry placed{20, 30, 800, 600};
-  ASSERT_TRUE(Eventually([&] { return Ready(placed); }))
-      << "no focused window with an 800 x 600 client area at (20, 30)";
+  ASSERT_TRUE(ShowsAtItsPlace()) << "no focused window with an 800 x 600 client area at (20, 30)";
 
   // The screenshot shows the whole screen, with the scene at the window's place.
   Bitmap solid;
@@ -109,9 +122,9 @@ TEST_F(EndToEnd, WindowScreenshotsFullScreenAndEsc) {
   EXPECT_EQ(solid.width, screen.width);
   EXPECT_EQ(solid.height, screen.height);
   // Inside the fan's first wedge (canvas 643, 112) and in the empty middle (canvas 420, 300).
-  const int wedgeX = placed.x + 643, wedgeY = placed.y + 600 - 112;
+  const int wedgeX = kPlaced.x + 643, wedgeY = kPlaced.y + 600 - 112;
   EXPECT_NE(solid.At(wedgeX, wedgeY), 0u);
-  EXPECT_EQ(solid.At(placed.x + 420, placed.y + 300), 0u);
+  EXPECT_EQ(solid.At(kPlaced.x + 420, kPlaced.y + 300), 0u);
 
   // P with F12: outlines only. The first file may still show the frame before P.
   Xdotool("keydown p");
@@ -119,30 +132,187 @@ TEST_F(EndToEnd, WindowScreenshotsFullScreenAndEsc) {
   ScreenshotHolding(ScreenshotName(ScreenshotCount() + 1), &outlines);
   Xdotool("keyup p");
   EXPECT_EQ(outlines.At(wedgeX, wedgeY), 0u);
-  EXPECT_NE(outlines.At(wedgeX, placed.y + 500), 0u);  // on the wedge's lower edge
+  EXPECT_NE(outlines.At(wedgeX, kPlaced.y + 500), 0u);  // on the wedge's lower edge
 
-  // F4 covers the screen; F4 again gives the window back its place.
-  EXPECT_TRUE(HoldKeyUntil("F4", [&] { return Ready(screen); }))
-      << "full screen does not cover the screen";
-  EXPECT_TRUE(HoldKeyUntil("F4", [&] { return Ready(placed); }))
-      << "the window did not come back to its place";
+  ExpectFullScreenAndBack();
 
   EXPECT_TRUE(HoldKeyUntil("Escape", [&] { return program.Ended(); }));
   EXPECT_EQ(program.ExitCode(), 0);
 }
 
-TEST_F(EndToEnd, WithoutSettingsTheRealQuestionIsAnsweredByAKey) {
+// Under a window manager (openbox, tests/support/with-xvfb --openbox) the frame is
+// the manager's and Alt+F4 is its close; the client area is still where the program
+// puts it, and full screen still covers the screen.
+class UnderAWindowManager : public EndToEnd {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Probe().WindowManagerRuns()) << "no window manager runs on this display";
+  }
+};
+
+TEST_F(UnderAWindowManager, TheClientAreaIsPlacedFullScreenCoversAndTheManagersCloseEnds) {
+  TempFolder folder;
+  WriteSettings(kWindowed);
+  ChildProcess program({QUORVANE_BINARY});
+  ASSERT_TRUE(ShowsAtItsPlace()) << "no focused window with an 800 x 600 client area at (20, 30)";
+  ExpectFullScreenAndBack();
+  Xdotool("key alt+F4");
+  EXPECT_EQ(program.ExitCode(), 0);
+}
+
+// Without settings the program asks; each way of saying No gives a window.
+struct Answer {
+  const char* name;
+  void (*give)(const SeenWindow& question);
+};
+
+void PrintTo(const Answer& answer, std::ostream* out) { *out << answer.name; }
+
+class AnsweringTheQuestion : public EndToEnd, public ::testing::WithParamInterface<Answer> {};
+
+TEST_P(AnsweringTheQuestion, WithNoGivesAWindow) {
+  TempFolder folder;
+  ChildProcess program({QUORVANE_BINARY});
+  SeenWindow question;
+  ASSERT_TRUE(Eventually([&] { return Probe().FindNested("Start FullScreen?", &question); }))
+      << "no question dialog appeared";
+  GetParam().give(question);
+  EXPECT_TRUE(ShowsAtItsPlace()) << "no window at (20, 30) after the answer";
+  EXPECT_TRUE(HoldKeyUntil("Escape", [&] { return program.Ended(); }));
+  EXPECT_EQ(program.ExitCode(), 0);
+}
+
+std::string AnswerName(const ::testing::TestParamInfo<Answer>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(
+    , AnsweringTheQuestion,
+    ::testing::Values(
+        Answer{"EscOnTheQuestion",
+               [](const SeenWindow& question) {
+                 Xdotool("windowfocus --sync " + std::to_string(question.id) + " key Escape");
+               }},
+        // With no window manager to give it, the question takes the keyboard focus
+        // as the window does: a key answers it wherever the pointer is.
+        Answer{"EscWithTheFocusItTakes",
+               [](const SeenWindow& question) {
+                 ASSERT_TRUE(Eventually([&] { return Probe().Focus() == question.id; }))
+                     << "the question did not get the keyboard focus";
+                 Xdotool("key Escape");
+               }},
+        // Closing it answers as Esc does.
+        Answer{"ItsCloseBox", [](const SeenWindow& question) { Probe().Close(question.id); }}),
+    AnswerName);
+
+INSTANTIATE_TEST_SUITE_P(UnderAWindowManager, AnsweringTheQuestion,
+                         ::testing::Values(Answer{"TheManagersClose",
+                                                  [](const SeenWindow& question) {
+                                                    Xdotool("windowfocus --sync " +
+                                                            std::to_string(question.id) +
+                                                            " key alt+F4");
+                                                  }}),
+                         AnswerName);
+
+// SDL draws the box in a process of its own, which goes when the program is killed.
+TEST_F(EndToEnd, AKilledProgramTakesItsQuestionWithIt) {
   TempFolder folder;
   ChildProcess program({QUORVANE_BINARY});
   ASSERT_TRUE(Eventually([] { return Shows("Start FullScreen?"); }))
       << "no question dialog appeared";
-  // Esc answers No: a window, not full screen.
-  SeenWindow dialog;
-  ASSERT_TRUE(Probe().Find("Start FullScreen?", &dialog));
-  Xdotool("windowfocus --sync " + std::to_string(dialog.id) + " key Escape");
-  EXPECT_TRUE(Eventually([] { return Ready(Geometry{20, 30, 800, 600}); }));
+  program.Signal(SIGTERM);
+  EXPECT_EQ(program.ExitCode(), -1);  // killed by the signal
+  EXPECT_TRUE(Eventually([] { return !Shows("Start FullScreen?"); }))
+      << "the question outlived the program";
+}
+
+// A key held while another window takes the focus stays down for the program: its
+// release goes to that window. Held F12 goes on taking screenshots.
+TEST_F(EndToEnd, AKeyHeldWhileTheFocusLeavesStaysDown) {
+  TempFolder folder;
+  WriteSettings(kWindowed);
+  ChildProcess program({QUORVANE_BINARY});
+  ASSERT_TRUE(ShowsAtItsPlace());
+  Xdotool("keydown F12");
+  ASSERT_TRUE(Eventually([] { return ScreenshotCount() > 0; })) << "F12 took no screenshot";
+  const Window other = Probe().ShowFocusedWindow();
+  ASSERT_TRUE(Eventually([&] { return Probe().Focus() == other; }));
+  // More files after this count: F12 is still down for the program.
+  const int countWhenFocusLeft = ScreenshotCount();
+  EXPECT_TRUE(Eventually([&] { return ScreenshotCount() > countWhenFocusLeft + 2; }))
+      << "screenshots stopped when the focus left";
+  Xdotool("keyup F12");
+  Probe().Destroy(other);
+}
+
+// Files may not grow past 1 MB, and a screenshot of the screen is 3.75 MB: every
+// write fails part of the way. The program goes on, and no name holds a stub.
+TEST_F(EndToEnd, UnderAFileSizeLimitScreenshotsFailWithoutStubsAndTheProgramGoesOn) {
+  TempFolder folder;
+  WriteSettings(kWindowed);
+  ChildProcess program({"prlimit", "--fsize=1048576", QUORVANE_BINARY});
+  ASSERT_TRUE(ShowsAtItsPlace());
+  // F4 switches only in a pass that has drawn, and saved, a frame with F12 held.
+  Xdotool("keydown F12");
+  EXPECT_TRUE(HoldKeyUntil("F4", [] { return Ready(ScreenGeometry()); }))
+      << "the program did not go on to full screen";
+  Xdotool("keyup F12");
   EXPECT_TRUE(HoldKeyUntil("Escape", [&] { return program.Ended(); }));
   EXPECT_EQ(program.ExitCode(), 0);
+  EXPECT_EQ(ScreenshotCount(), 0);
+}
+
+// Without a display to show it on, the window cannot be made: the program says so
+// in the settings' language, on standard error with SDL's reason since no dialog can
+// be shown either, and ends with exit code 1 instead of running unseen.
+struct Undisplayable {
+  const char* name;
+  const char* display;
+  const char* settings;  // none: no settings file, so the program asks first
+  const char* message;
+};
+
+void PrintTo(const Undisplayable& surroundings, std::ostream* out) { *out << surroundings.name; }
+
+class WithoutADisplay : public ::testing::TestWithParam<Undisplayable> {};
+
+TEST_P(WithoutADisplay, TheWindowCannotBeCreatedAndTheProgramEndsWithOne) {
+  const Undisplayable& surroundings = GetParam();
+  TempFolder folder;
+  if (surroundings.settings != nullptr) WriteSettings(surroundings.settings);
+  // No Wayland compositor either, whatever the machine runs.
+  ChildProcess program({QUORVANE_BINARY}, {std::string("DISPLAY=") + surroundings.display,
+                                           "WAYLAND_DISPLAY=quorvane-no-compositor"});
+  EXPECT_EQ(program.ExitCode(), 1);
+  const std::string errors = program.ErrorOutput();
+  EXPECT_NE(errors.find(surroundings.message), std::string::npos) << errors;
+  EXPECT_NE(errors.find("SDL video: "), std::string::npos) << errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , WithoutADisplay,
+    ::testing::Values(
+        Undisplayable{"NoDisplayAtAll", "", "fullscreen = no\n", "Window Creation Error."},
+        // Nothing listens at display 59999: the range with-xvfb draws from ends before it.
+        Undisplayable{"ADisplayWhoseServerIsGone", ":59999", "fullscreen = no\nlanguage = 1\n",
+                      "Chyba pri tvorbe okna."},
+        Undisplayable{"AskingWithoutADisplay", "", nullptr, "Window Creation Error."}),
+    [](const ::testing::TestParamInfo<Undisplayable>& info) { return info.param.name; });
+
+// The X server goes away while the question is up. The program, on a server of its
+// own, cannot make its window there either: it says so and ends with exit code 1.
+TEST(WithADisplayThatGoes, TheWindowCannotBeCreatedAndTheProgramEndsWithOne) {
+  TempFolder folder;
+  // The server is the one Xvfb that serves this display number. The program may
+  // take 15 s at the most.
+  const std::string endServerOnceAsked =
+      "timeout 15 \"$0\" & program=$!; "
+      "for _ in $(seq 200); do "
+      "  xwininfo -name 'Start FullScreen?' >/dev/null 2>&1 && break; sleep 0.05; "
+      "done; "
+      "kill $(pgrep -f \"^Xvfb $DISPLAY \"); wait $program";
+  ChildProcess program({QUORVANE_WITH_XVFB, "sh", "-c", endServerOnceAsked, QUORVANE_BINARY});
+  EXPECT_EQ(program.ExitCode(), 1);
+  const std::string errors = program.ErrorOutput();
+  EXPECT_NE(errors.find("Window Creation Error."), std::string::npos) << errors;
 }
 
 }  // namespace

@@ -68,6 +68,23 @@ TEST(Start, WithoutSettingsYesGivesSixteenBitFullScreen) {
   });
 }
 
+// Yes means full screen even after a line that asked for a window.
+TEST(Start, YesAfterNoThenMaybeGivesFullScreen) {
+  InOwnProcess([] {
+    Scenario program;
+    program.WriteSettings("fullscreen = no\nfullscreen = maybe\n");
+    program.AnswerQuestionWith(IDYES);
+    bool fullScreenShown = false;
+    program.AfterFrames(1, [&] {
+      fullScreenShown = (GetWindowLongA(g_hWnd, GWL_STYLE) & WS_POPUP) != 0;
+      seams::PressKey(VK_ESCAPE);
+    });
+    EXPECT_EQ(program.Run(), 0);
+    EXPECT_TRUE(g_settings.fullScreen);
+    EXPECT_TRUE(fullScreenShown);
+  });
+}
+
 TEST(Start, TheQuestionSpeaksTheFilesLanguage) {
   InOwnProcess([] {
     Scenario program;

@@ -98,6 +98,29 @@ TEST(ScreenshotFile, AFailedWriteLeavesNoFile) {
   EXPECT_TRUE(Entries().empty());
 }
 
+// The program killed part of the way through the write, at every point that matters:
+// before the first byte, after it, in the middle, before the last. A file-size limit
+// with SIGXFSZ left as it is kills the writer exactly there.
+class ScreenshotFileCutShort : public testing::TestWithParam<size_t> {};
+
+TEST_P(ScreenshotFileCutShort, LeavesNoScreenshotName) {
+  TempFolder folder;
+  ASSERT_EQ(chmod(".", 0777), 0);
+  const rlim_t bytesWritten = GetParam();
+  EXPECT_EQ(RunInUnprivilegedChild([bytesWritten] {
+              const rlimit limit = {bytesWritten, bytesWritten};
+              return setrlimit(RLIMIT_FSIZE, &limit) == 0 && WritePicture();
+            }),
+            std::nullopt)
+      << "the write was not cut short";
+  for (const std::string& name : Entries())
+    EXPECT_FALSE(name.rfind("screen", 0) == 0 && fs::path(name).extension() == ".bmp")
+        << name << " holds a file cut short";
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, ScreenshotFileCutShort,
+                         testing::Values(0, 1, kPicture.size() / 2, kPicture.size() - 1));
+
 // Something already holding screen000.bmp, and how to see it was left as it was.
 struct Occupant {
   const char* name;

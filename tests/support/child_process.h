@@ -1,12 +1,15 @@
-// A program started beside the test, with its exit code once it ends.
+// A program started beside the test, with its exit code once it ends and what it
+// wrote to standard error, which a failed test shows.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -24,18 +27,31 @@ class ChildProcess {
     }
     std::vector<char*> argv = Pointers(arguments_);
     std::vector<char*> envp = Pointers(environment_);
-    if (posix_spawnp(&pid_, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (errors_ != nullptr) posix_spawn_file_actions_adddup2(&actions, fileno(errors_), 2);
+    if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
   }
   ~ChildProcess() {
     if (pid_ > 0) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
+    if (::testing::Test::HasFailure())
+      std::fprintf(stderr, "%s wrote to standard error:\n%s\n", arguments_[0].c_str(),
+                   ErrorOutput().c_str());
+    if (errors_ != nullptr) std::fclose(errors_);
   }
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   bool Started() const { return pid_ > 0 || ended_; }
+
+  // Sends the program `signal`, as kill does.
+  void Signal(int signal) const {
+    if (pid_ > 0) kill(pid_, signal);
+  }
 
   // True once the program has ended.
   bool Ended() {
@@ -51,6 +67,17 @@ class ChildProcess {
   int ExitCode(std::chrono::milliseconds limit = std::chrono::seconds(20)) {
     if (!PollUntil([&] { return Ended(); }, limit, std::chrono::milliseconds(10))) return -1;
     return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+  }
+
+  // Everything the program has written to standard error so far.
+  std::string ErrorOutput() const {
+    if (errors_ == nullptr) return "(not kept: no temporary file could be made)";
+    std::string text;
+    char block[4096];
+    ssize_t length = 0;
+    while ((length = pread(fileno(errors_), block, sizeof block, off_t(text.size()))) > 0)
+      text.append(block, size_t(length));
+    return text;
   }
 
  private:
@@ -70,6 +97,7 @@ class ChildProcess {
 
   std::vector<std::string> arguments_;
   std::vector<std::string> environment_;
+  std::FILE* errors_ = std::tmpfile();
   pid_t pid_ = -1;
   bool ended_ = false;
   int status_ = 0;

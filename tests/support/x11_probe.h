@@ -66,6 +66,38 @@ class X11Probe {
     return focus;
   }
 
+  // Makes a window of the test's own, shown at the screen's top left, and gives it the
+  // keyboard focus; 0 when it cannot.
+  Window ShowFocusedWindow() const {
+    if (display_ == nullptr) return 0;
+    const Window window = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 10,
+                                              10, 0, 0, 0);
+    XMapRaised(display_, window);
+    XSync(display_, False);
+    XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
+    XSync(display_, False);
+    return window;
+  }
+  void Destroy(Window window) const {
+    XDestroyWindow(display_, window);
+    XSync(display_, False);
+  }
+
+  bool WindowManagerRuns() const { return connection_.WindowManagerRuns(); }
+
+  // Asks a window to close as a window manager's close does: WM_DELETE_WINDOW.
+  void Close(Window window) const {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &event);
+    XFlush(display_);
+  }
+
   // A window's 32-bit CARDINAL property (such as _NET_WM_ICON); empty when it has none.
   std::vector<unsigned long> Cardinals(Window window, const char* property) const {
     std::vector<unsigned long> values;

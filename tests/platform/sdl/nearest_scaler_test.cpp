@@ -28,7 +28,8 @@ const Case kCases[] = {
 };
 
 const Uint32 kFormats[] = {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_RGB565,
-                           SDL_PIXELFORMAT_RGB555, SDL_PIXELFORMAT_ARGB8888};
+                           SDL_PIXELFORMAT_RGB555, SDL_PIXELFORMAT_ARGB8888,
+                           SDL_PIXELFORMAT_ARGB2101010};
 
 // Pixels of a picture with a padding pixel at the end of each row.
 std::vector<uint32_t> RandomPicture(const Case& c, std::mt19937* random) {
@@ -82,7 +83,8 @@ TEST(NearestScaler, DrawsTheWholePictureAsSdlBlitScaledDoes) {
 TEST(NearestScaler, DrawingTheChangedPartsLeavesWhatDrawingTheWholeLeaves) {
   std::mt19937 random(11);
   for (const Case& c : kCases) {
-    for (Uint32 format : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_RGB565}) {
+    for (Uint32 format :
+         {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_RGB565, SDL_PIXELFORMAT_ARGB2101010}) {
       for (int round = 0; round < 20; ++round) {
         std::vector<uint32_t> pixels = RandomPicture(c, &random);
         Target target(c.targetWidth, c.targetHeight, format);
@@ -116,16 +118,13 @@ TEST(NearestScaler, DrawingTheChangedPartsLeavesWhatDrawingTheWholeLeaves) {
   }
 }
 
-TEST(NearestScaler, RefusesTargetFormatsItCannotMake) {
+TEST(NearestScaler, RefusesATargetFormatItCannotMake) {
   const uint32_t pixel = 0xFFFFFF;
-  for (Uint32 format : {SDL_PIXELFORMAT_RGB24, SDL_PIXELFORMAT_ARGB2101010}) {
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, format);
-    ASSERT_NE(target, nullptr) << SDL_GetPixelFormatName(format);
-    sdl::NearestScaler scaler;
-    scaler.Lay(1, 1, {0, 0, 2, 2});
-    EXPECT_FALSE(scaler.Draw(&pixel, 1, target, {0, 0, 2, 2})) << SDL_GetPixelFormatName(format);
-    SDL_FreeSurface(target);
-  }
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 24, SDL_PIXELFORMAT_RGB24);
+  sdl::NearestScaler scaler;
+  scaler.Lay(1, 1, {0, 0, 2, 2});
+  EXPECT_FALSE(scaler.Draw(&pixel, 1, target, {0, 0, 2, 2}));
+  SDL_FreeSurface(target);
 }
 
 }  // namespace

@@ -1,0 +1,22 @@
+// The window's surface on an X screen of depth 30, whose 10-bit channels SDL's X11
+// driver gives no window surface for: a surface of our own in that format, put on
+// the window with XPutImage.
+#pragma once
+
+#include <SDL.h>
+
+#include "platform/sdl/native_window.h"
+
+namespace sdl {
+
+// Whether SDL's own window surface is missing and one of ours stands in for it.
+bool ShowsThroughDeepSurface(const core::NativeWindow* window);
+
+// The window's surface, SDL's or ours, of the window's size; null when the window's
+// screen has a format that neither can hold (an 8-bit palette, say).
+SDL_Surface* WindowSurface(core::NativeWindow* window);
+
+// Puts these parts of the window's surface on the screen; false when that fails.
+bool UpdateWindowSurfaceRects(core::NativeWindow* window, const SDL_Rect* rects, int count);
+
+}  // namespace sdl

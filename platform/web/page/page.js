@@ -1,0 +1,131 @@
+// The page around the program: starts it on the desktop area, offers the settings
+// file to edit, lists the screenshots it writes and says when it has ended. Each
+// start is a fresh instance of the program, as a new process would be; what the page
+// keeps across starts (the edited file, the screenshots) goes into its file system.
+'use strict';
+
+const desktop = document.getElementById('desktop');
+const frameRate = document.getElementById('frame-rate');
+const status = document.getElementById('status');
+const settings = document.getElementById('settings');
+const screenshotList = document.getElementById('screenshots');
+const exitBanner = document.getElementById('exit');
+const exitText = document.getElementById('exit-text');
+
+const kSettingsPath = '/data/init.txt';
+const kScreenshotName = /^screen\d{3}\.bmp$/;
+
+// What the tests and the page itself look at: the program now running, how it ended.
+const quorvane = {
+  program: null,
+  starts: 0,
+  running: false,
+  exitCode: null,
+  frames: 0,
+  screenshots: new Map(),  // file name to its bytes, until the page closes
+  startAfterExit: null,    // the settings text (or null for none) of a start asked for
+  onPresented: null,       // called with the frame's number while the canvas shows it
+};
+window.quorvane = quorvane;
+
+function showStatus(text) { status.textContent = text; }
+
+// Files the program wrote since the last look become links at the top of the list.
+function collectScreenshots(program) {
+  for (const name of program.FS.readdir('/')) {
+    if (!kScreenshotName.test(name) || quorvane.screenshots.has(name)) continue;
+    const bytes = program.FS.readFile('/' + name);
+    quorvane.screenshots.set(name, bytes);
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], {type: 'image/bmp'}));
+    link.download = name;
+    link.textContent = `${name} (${bytes.length} bytes)`;
+    const item = document.createElement('li');
+    item.appendChild(link);
+    screenshotList.prepend(item);
+  }
+}
+
+// Frames per second over the last whole second.
+let rateSince = performance.now();
+let framesSince = 0;
+function countFrame() {
+  ++quorvane.frames;
+  ++framesSince;
+  const now = performance.now();
+  if (now - rateSince >= 1000) {
+    frameRate.textContent = `${(framesSince * 1000 / (now - rateSince)).toFixed(1)} frames per second`;
+    rateSince = now;
+    framesSince = 0;
+  }
+}
+
+function ended(code) {
+  quorvane.running = false;
+  quorvane.exitCode = code;
+  exitText.textContent = `Quorvane has ended with exit code ${code}.`;
+  exitBanner.hidden = false;
+  showStatus('Ended');
+  if (quorvane.startAfterExit !== null) {
+    const {text} = quorvane.startAfterExit;
+    quorvane.startAfterExit = null;
+    start(text);
+  }
+}
+
+// Starts the program with `text` as its settings file, or with none when it is null.
+// A program still running is first closed as its close box would close it.
+function start(text) {
+  if (quorvane.running) {
+    quorvane.startAfterExit = {text};
+    quorvane.program.closeRequested = true;
+    return;
+  }
+  exitBanner.hidden = true;
+  ++quorvane.starts;
+  quorvane.exitCode = null;
+  quorvane.frames = 0;
+  quorvane.running = true;
+  showStatus('Running');
+  desktop.focus();
+  // The options become the program's Module, and each callback is called with it
+  // as `this`; a close can be asked of it from the start.
+  quorvane.program = {
+    desktop,
+    closeRequested: false,
+    onRuntimeInitialized() {
+      const FS = this.FS;
+      if (text === undefined) {
+        settings.value = new TextDecoder().decode(FS.readFile(kSettingsPath));
+      } else if (text === null) {
+        FS.unlink(kSettingsPath);
+      } else {
+        FS.writeFile(kSettingsPath, text);
+      }
+      for (const [name, bytes] of quorvane.screenshots) FS.writeFile('/' + name, bytes);
+    },
+    presented() {
+      countFrame();
+      collectScreenshots(this);
+      if (quorvane.onPresented) quorvane.onPresented(quorvane.frames);
+    },
+    onExit(code) {
+      collectScreenshots(this);
+      ended(code);
+    },
+    onAbort(what) {
+      quorvane.running = false;
+      exitText.textContent = `Quorvane stopped on an error: ${what}`;
+      exitBanner.hidden = false;
+      showStatus('Stopped');
+    },
+  };
+  createQuorvane(quorvane.program);
+}
+quorvane.start = start;
+
+document.getElementById('start-again').addEventListener('click', () => start(settings.value));
+document.getElementById('start-with-settings').addEventListener('click', () => start(settings.value));
+document.getElementById('start-without-settings').addEventListener('click', () => start(null));
+// The shipped file, as packed into the program.
+start(undefined);

@@ -1,0 +1,42 @@
+// The desktop's mode, which is the page's desktop area, and the retrace, which is
+// the browser's next animation frame.
+#include <emscripten.h>
+
+#include "platform/screen/full_screen_sizes.h"
+#include "platform/screen/screen.h"
+#include "platform/web/native_window.h"
+
+namespace {
+
+// The browser does not tell its display's refresh rate.
+constexpr uint32_t kRefreshRate = 60;
+
+// clang-format off
+EM_ASYNC_JS(void, web_next_animation_frame, (), {
+  await new Promise((resolve) => requestAnimationFrame(resolve));
+});
+// clang-format on
+
+}  // namespace
+
+namespace screen {
+
+// The page shows true colour whatever the display below it.
+bool DesktopMode(Mode* mode) {
+  int width = 0, height = 0;
+  if (mode == nullptr || !core::backend::EnsureDisplay() || !web::DesktopSize(&width, &height)) {
+    return false;
+  }
+  *mode = Mode{uint32_t(width), uint32_t(height), kRefreshRate, Format::X8R8G8B8};
+  return true;
+}
+
+std::vector<Mode> FullScreenSizes() {
+  Mode desktop;
+  if (!DesktopMode(&desktop)) return {};
+  return SizesUpTo(desktop);
+}
+
+void WaitForRetrace() { web_next_animation_frame(); }
+
+}  // namespace screen
