@@ -44,11 +44,29 @@ constexpr mode_t kCreateMode = 0666;  // narrowed by the umask, as fopen's files
 
 int ProcessId() { return int(getpid()); }
 
-// A hard link fails on a name that anything holds, a dangling link included.
+// A file system that has no hard links (FAT, the browser's memory file system) says so
+// with one of these; a new file cannot have too many links otherwise.
+bool LinksUnsupported(int error) {
+  return error == EPERM || error == ENOSYS || error == EOPNOTSUPP || error == EMLINK;
+}
+
+// A hard link fails on a name that anything holds, a dangling link included. Without
+// hard links the name is claimed empty first and the file renamed over the claim: a
+// write cut short still never leaves an image, at worst an empty file.
 bool NameWithoutReplacing(const char* temporary, const char* name) {
-  if (link(temporary, name) != 0) return false;
-  unlink(temporary);
-  return true;
+  if (link(temporary, name) == 0) {
+    unlink(temporary);
+    return true;
+  }
+  if (!LinksUnsupported(errno)) return false;
+  const int claim = open(name, kCreateFlags, kCreateMode);
+  if (claim < 0) return false;
+  close(claim);
+  if (rename(temporary, name) == 0) return true;
+  const int error = errno;
+  unlink(name);
+  errno = error == EEXIST ? EIO : error;  // the claim is ours: never move on to the next
+  return false;
 }
 #endif
 
