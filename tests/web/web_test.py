@@ -186,9 +186,15 @@ class KeysTest(PageTest):
         # the browser's own action, has been called off.
         self.page.evaluate("""window.prevented = {};
           window.addEventListener('keydown', (event) => { window.prevented[event.key] = event.defaultPrevented; })""")
-        for key in ("P", "F12", "F4", "Escape"):
+        for key in ("P", "F12"):
             self.page.key(key, down=True)
             self.page.key(key, down=False)
+        # Esc in the window: in full screen the browser may take it for itself until
+        # the program's keyboard lock has been granted.
+        self.hold("F4", "document.fullscreenElement !== null", "full screen")
+        self.hold("F4", "document.fullscreenElement === null", "the window again")
+        self.page.key("Escape", down=True)
+        self.page.key("Escape", down=False)
         self.assertEqual(self.page.evaluate("window.prevented"),
                          {"p": True, "F12": True, "F4": True, "Escape": True})
 
