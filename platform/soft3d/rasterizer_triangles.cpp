@@ -17,7 +17,7 @@ constexpr double kHighest[] = {4294967295.0, 16777215.0, 16777215.0, 16777215.0,
 
 // Whether the span's last pixel, and so every pixel, keeps each value within its
 // range: the writers step the values in 32 bits, which would wrap past the ends.
-[[maybe_unused]] bool StaysInRange(const Span& span) {
+bool StaysInRange(const Span& span) {
   for (int c = 0; c < kPixelValues; ++c) {
     const int64_t first = span.first[c];
     const int64_t last = first + span.steps->Exact(c) * (span.count - 1);
@@ -162,15 +162,10 @@ void Rasterizer::Emit(int64_t x, int64_t y, uint32_t count, const double* first,
 void Rasterizer::EmitClamped(Span& span, const double* first) {
   const SpanSteps& steps = *span.steps;
   const uint32_t count = span.count;
-  bool inRange = true;
   for (int c = 0; c < kValues; ++c) {
-    const int64_t value = int64_t(std::clamp(first[c], 0.0, kHighest[c]));
-    span.first[c] = uint32_t(value);
-    const int64_t last = value + steps.Exact(c) * (count - 1);
-    inRange = inRange && last >= 0 && last <= int64_t(kHighest[c]);
+    span.first[c] = uint32_t(int64_t(std::clamp(first[c], 0.0, kHighest[c])));
   }
-  if (inRange) {
-    assert(StaysInRange(span));
+  if (StaysInRange(span)) {
     Write(span);
     return;
   }
