@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/soft3d/formats.h"
 #include "tests/platform/soft3d/device_fixture.h"
 
 namespace {
@@ -227,9 +228,7 @@ class RandomScenes : public DeviceTest, public ::testing::WithParamInterface<Cas
     ASSERT_EQ(device_->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &surface), D3D_OK);
     D3DLOCKED_RECT locked;
     ASSERT_EQ(surface->LockRect(&locked, nullptr, 0), D3D_OK);
-    const UINT bytes = c.format == D3DFMT_R5G6B5 || c.format == D3DFMT_X1R5G5B5 ? 2
-                       : c.format == D3DFMT_R8G8B8                              ? 3
-                                                                                : 4;
+    const UINT bytes = soft3d::BytesPerPixel(c.format);
     for (int i = 0; i < 8; ++i) {
       auto* pixel = static_cast<uint8_t*>(locked.pBits) + random.Below(c.height) * locked.Pitch +
                     random.Below(c.width) * bytes;
