@@ -41,7 +41,7 @@ bool ShowsThroughDeepSurface(const core::NativeWindow* window) {
 }
 
 SDL_Surface* WindowSurface(core::NativeWindow* window) {
-  if (!ShowsThroughDeepSurface(window)) return SDL_GetWindowSurface(window->sdlWindow);
+  if (!window->deep) return SDL_GetWindowSurface(window->sdlWindow);
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(window->sdlWindow, &width, &height);
@@ -56,7 +56,8 @@ SDL_Surface* WindowSurface(core::NativeWindow* window) {
 }
 
 bool UpdateWindowSurfaceRects(core::NativeWindow* window, const SDL_Rect* rects, int count) {
-  if (window->deepSurface == nullptr || !ShowsThroughDeepSurface(window))
+  // Only a deep window has a surface of ours.
+  if (window->deepSurface == nullptr)
     return SDL_UpdateWindowSurfaceRects(window->sdlWindow, rects, count) == 0;
   X11Window x11;
   if (!GetX11Window(window->sdlWindow, &x11)) return false;

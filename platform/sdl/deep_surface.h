@@ -9,7 +9,8 @@
 
 namespace sdl {
 
-// Whether SDL's own window surface is missing and one of ours stands in for it.
+// Whether SDL's own window surface is missing and one of ours stands in for it; asks
+// the X server, so it is asked once, when the window is made (NativeWindow::deep).
 bool ShowsThroughDeepSurface(const core::NativeWindow* window);
 
 // The window's surface, SDL's or ours, of the window's size; null when the window's

@@ -39,10 +39,11 @@ NativeWindow* CreateNativeWindow(const char* title, bool placed, int x, int y, i
   window->sdlWindow = sdlWindow;
   window->placed = placed;
   window->place = {x, y};
+  window->deep = sdl::ShowsThroughDeepSurface(window);
   // On a screen whose pixels nothing here can write (an 8-bit palette) the window
   // would stay black for ever.
   if (sdl::VideoIsX11() && SDL_GetWindowPixelFormat(sdlWindow) == SDL_PIXELFORMAT_UNKNOWN &&
-      !sdl::ShowsThroughDeepSurface(window)) {
+      !window->deep) {
     std::fputs("X11: no picture can be shown in the pixel format of this screen\n", stderr);
     DestroyNativeWindow(window);
     return nullptr;

@@ -13,7 +13,9 @@ namespace core {
 
 struct NativeWindow {
   SDL_Window* sdlWindow = nullptr;
-  // The window's surface where SDL has none for the screen's format (depth 30).
+  // SDL has no window surface for the screen's format (depth 30), and deepSurface
+  // stands in for it; decided once, when the window is made, as its visual is fixed.
+  bool deep = false;
   SDL_Surface* deepSurface = nullptr;
   // Show has drawn into the window's surface since it was made.
   bool hasPicture = false;

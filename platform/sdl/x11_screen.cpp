@@ -156,17 +156,16 @@ bool ReadX11Screen(std::vector<uint32_t>* pixels, uint32_t* width, uint32_t* hei
   const unsigned int screenWidth = unsigned(DisplayWidth(display, screen));
   const unsigned int screenHeight = unsigned(DisplayHeight(display, screen));
   const Window root = RootWindow(display, screen);
-  XImage* image = connection.shared.For(display, screenWidth, screenHeight);
-  if (image != nullptr && XShmGetImage(display, root, image, 0, 0, AllPlanes)) {
-    pixels->resize(size_t(screenWidth) * screenHeight);
-    CopyPixels(*image, pixels->data());
-  } else {
-    image = XGetImage(display, root, 0, 0, screenWidth, screenHeight, AllPlanes, ZPixmap);
-    if (image == nullptr) return false;
-    pixels->resize(size_t(screenWidth) * screenHeight);
-    CopyPixels(*image, pixels->data());
-    XDestroyImage(image);
-  }
+  XImage* shared = connection.shared.For(display, screenWidth, screenHeight);
+  const bool throughShared =
+      shared != nullptr && XShmGetImage(display, root, shared, 0, 0, AllPlanes);
+  XImage* image = throughShared ? shared
+                                : XGetImage(display, root, 0, 0, screenWidth, screenHeight,
+                                            AllPlanes, ZPixmap);
+  if (image == nullptr) return false;
+  pixels->resize(size_t(screenWidth) * screenHeight);
+  CopyPixels(*image, pixels->data());
+  if (!throughShared) XDestroyImage(image);
   *width = screenWidth;
   *height = screenHeight;
   return true;
