@@ -21,6 +21,8 @@ constexpr int kLastNumber = 998;
 
 // Names tried for the file while it is written, should earlier runs have left some.
 constexpr int kTemporaryNames = 100;
+// Room for the longest of them: the largest process id and the last attempt.
+using TemporaryName = char[sizeof "screenshot-2147483647-99.part"];
 
 #ifdef _WIN32
 constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_BINARY;
@@ -87,7 +89,7 @@ bool WriteAll(int file, const uint8_t* bytes, size_t size) {
 
 // Creates a file under a name outside the series, so that a write cut short (the
 // program killed, the disk full) never leaves what passes for a screenshot.
-int CreateTemporary(char (&name)[sizeof "screenshot-2147483647-99.part"]) {
+int CreateTemporary(TemporaryName& name) {
   for (int attempt = 0; attempt < kTemporaryNames; ++attempt) {
     std::snprintf(name, sizeof name, "screenshot-%d-%d.part", ProcessId(), attempt);
     const int file = open(name, kCreateFlags, kCreateMode);
@@ -112,7 +114,7 @@ bool NameInSeries(const char* temporary) {
 }  // namespace
 
 bool WriteScreenshotFile(const uint8_t* bytes, size_t size) {
-  char temporary[sizeof "screenshot-2147483647-99.part"];
+  TemporaryName temporary;
   const int file = CreateTemporary(temporary);
   if (file < 0) return false;
   const bool written = WriteAll(file, bytes, size);
