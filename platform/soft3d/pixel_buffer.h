@@ -237,6 +237,14 @@ class PixelBuffer {
   TileMask Written(uint32_t sample, uint32_t y, uint32_t tile) const {
     return clearNoted_ ? written_[TileIndex(sample, y) + tile] : kAllWritten;
   }
+  // Whether no pixel of row y, in any sample, is written since the noted clear.
+  bool RowUnwritten(uint32_t y) const {
+    if (!clearNoted_) return false;
+    for (uint32_t sample = 0; sample < samples_; ++sample) {
+      if (rowNotes_[size_t(sample) * height_ + y].state != RowNote::kUnwritten) return false;
+    }
+    return true;
+  }
   // Makes the memory of every pixel hold its value. A lock follows, which may write
   // anything: every tile counts as changed.
   void ReadyAll();

@@ -154,7 +154,8 @@ HRESULT ResolvedPicture::Allocate(uint32_t width, uint32_t height, uint32_t samp
   pixels_.reset(new (std::nothrow) uint32_t[size_t(width) * height]());
   clearPixels_.reset(new (std::nothrow) TileMask[size_t(tilesPerRow) * height]());
   resolvedWritten_.reset(new (std::nothrow) TileMask[size_t(tilesPerRow) * height * samples]());
-  if (!pixels_ || !clearPixels_ || !resolvedWritten_) return E_OUTOFMEMORY;
+  clearRows_.reset(new (std::nothrow) bool[height]());
+  if (!pixels_ || !clearPixels_ || !resolvedWritten_ || !clearRows_) return E_OUTOFMEMORY;
   width_ = width;
   height_ = height;
   samples_ = samples;
@@ -182,6 +183,10 @@ void ResolvedPicture::ResolveFormat(const PixelBuffer& buffer) {
   TileSamples tile;
   tile.samples = buffer.Samples();
   for (uint32_t y = 0; y < height_; ++y) {
+    // A row that shows the cleared colour and is not drawn shows it still. Its tiles
+    // were not drawn when it came to show it either, so that their bits then and
+    // now are alike.
+    if (sameClear && clearRows_[y] && buffer.RowUnwritten(y)) continue;
     uint32_t* out = pixels_.get() + size_t(y) * width_;
     TileMask* clearPixels = clearPixels_.get() + size_t(y) * tilesPerRow_;
     TileMask* resolvedWritten = resolvedWritten_.get() + size_t(y) * tilesPerRow_ * tile.samples;
@@ -219,6 +224,13 @@ void ResolvedPicture::ResolveFormat(const PixelBuffer& buffer) {
       }
     }
     NoteChanged(y, first, last);
+    bool clearRow = true;
+    for (uint32_t t = 0; t < tilesPerRow_; ++t) {
+      const uint32_t count = std::min(width_ - t * kTileWidth, kTileWidth);
+      clearRow = clearRow && clearPixels[t] == (count == kTileWidth ? PixelBuffer::kAllWritten
+                                                                   : (TileMask(1) << count) - 1);
+    }
+    clearRows_[y] = clearRow;
   }
   clearColour_ = clearColour;
 }

@@ -46,6 +46,8 @@ class ResolvedPicture {
   std::unique_ptr<PixelBuffer::TileMask[]> resolvedWritten_;
   // One a tile of the buffer's tiles: bit i is set where pixel i holds clearColour_.
   std::unique_ptr<PixelBuffer::TileMask[]> clearPixels_;
+  // One a row: every pixel of it holds clearColour_.
+  std::unique_ptr<bool[]> clearRows_;
   uint32_t clearColour_ = 0;
   screen::Rect changes_[screen::kMostChanges];
   uint32_t changeCount_ = 0;
