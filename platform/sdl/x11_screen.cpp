@@ -116,20 +116,20 @@ bool IsPlainXrgb(const XImage& image) {
          __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
 }
 
-// A row of plain XRGB pixels without their unused byte. In blocks of eight, which
-// the compiler makes vector code of, as it does not for a loop of unknown length.
+// A row of plain XRGB pixels, made opaque. In blocks of eight, which the compiler
+// makes vector code of, as it does not for a loop of unknown length.
 void CopyPlainRow(const uint32_t* __restrict source, uint32_t* __restrict row, size_t width) {
   size_t x = 0;
   for (; x + 8 <= width; x += 8) {
-    for (size_t i = 0; i < 8; ++i) row[x + i] = source[x + i] & 0x00FFFFFF;
+    for (size_t i = 0; i < 8; ++i) row[x + i] = source[x + i] | 0xFF000000;
   }
-  for (; x < width; ++x) row[x] = source[x] & 0x00FFFFFF;
+  for (; x < width; ++x) row[x] = source[x] | 0xFF000000;
 }
 
-void CopyPixels(XImage& image, uint32_t* pixels) {
+void CopyPixels(XImage& image, uint32_t* pixels, size_t pitch) {
   const size_t width = size_t(image.width);
   for (size_t y = 0; y < size_t(image.height); ++y) {
-    uint32_t* row = pixels + y * width;
+    uint32_t* row = pixels + y * pitch;
     if (IsPlainXrgb(image)) {
       CopyPlainRow(reinterpret_cast<const uint32_t*>(image.data + y * size_t(image.bytes_per_line)),
                    row, width);
@@ -137,15 +137,15 @@ void CopyPixels(XImage& image, uint32_t* pixels) {
     }
     for (size_t x = 0; x < width; ++x) {
       const unsigned long pixel = XGetPixel(&image, int(x), int(y));
-      row[x] = Channel(pixel, image.red_mask) << 16 | Channel(pixel, image.green_mask) << 8 |
-               Channel(pixel, image.blue_mask);
+      row[x] = 0xFF000000 | Channel(pixel, image.red_mask) << 16 |
+               Channel(pixel, image.green_mask) << 8 | Channel(pixel, image.blue_mask);
     }
   }
 }
 
 }  // namespace
 
-bool ReadX11Screen(std::vector<uint32_t>* pixels, uint32_t* width, uint32_t* height) {
+bool ReadX11Screen(uint32_t* pixels, uint32_t width, uint32_t height, uint32_t pitch) {
   static Connection connection;
   Display* display = connection.x11.display();
   if (display == nullptr) {
@@ -153,21 +153,20 @@ bool ReadX11Screen(std::vector<uint32_t>* pixels, uint32_t* width, uint32_t* hei
     return false;
   }
   const int screen = DefaultScreen(display);
-  const unsigned int screenWidth = unsigned(DisplayWidth(display, screen));
-  const unsigned int screenHeight = unsigned(DisplayHeight(display, screen));
+  if (unsigned(DisplayWidth(display, screen)) != width ||
+      unsigned(DisplayHeight(display, screen)) != height) {
+    return false;
+  }
   const Window root = RootWindow(display, screen);
-  XImage* shared = connection.shared.For(display, screenWidth, screenHeight);
+  XImage* shared = connection.shared.For(display, width, height);
   const bool throughShared =
       shared != nullptr && XShmGetImage(display, root, shared, 0, 0, AllPlanes);
-  XImage* image = throughShared ? shared
-                                : XGetImage(display, root, 0, 0, screenWidth, screenHeight,
-                                            AllPlanes, ZPixmap);
+  XImage* image = throughShared
+                      ? shared
+                      : XGetImage(display, root, 0, 0, width, height, AllPlanes, ZPixmap);
   if (image == nullptr) return false;
-  pixels->resize(size_t(screenWidth) * screenHeight);
-  CopyPixels(*image, pixels->data());
+  CopyPixels(*image, pixels, pitch);
   if (!throughShared) XDestroyImage(image);
-  *width = screenWidth;
-  *height = screenHeight;
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/screen/screen.h"
 #include "platform/sdl/native_window.h"
 #include "tests/platform/core/recording_window.h"
+#include "tests/platform/sdl/screen_colours.h"
 #include "tests/support/background_command.h"
 #include "tests/support/poll.h"
 #include "tests/support/x11_probe.h"
@@ -47,7 +48,7 @@ class X11 : public RecordingWindows {
     return PollUntil([&] {
       uint32_t width = 0;
       uint32_t height = 0;
-      return screen::ReadScreen(pixels, &width, &height) && width == 1280 && height == 1024 &&
+      return ReadScreenColours(pixels, &width, &height) && width == 1280 && height == 1024 &&
              (*pixels)[size_t(y) * width + x] == colour;
     });
   }
@@ -142,6 +143,7 @@ TEST_F(X11, ReadScreenReturnsTheWindowsPixelsAtItsPlace) {
   EXPECT_EQ(at(20 + 63, 30 + 47), kWhite);
   EXPECT_NE(at(19, 30), kRed) << "the picture ends where the window does";
   EXPECT_NE(at(20, 29), kRed);
+  EXPECT_FALSE(screen::ReadScreen(pixels.data(), 1280, 1000, 1280)) << "not the screen's size";
 }
 
 TEST_F(X11, FullScreenCoversTheDisplayWithoutAWindowManager) {
