@@ -5,19 +5,72 @@
 // socket.
 #include "platform/sdl/x11_screen.h"
 
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <xcb/shm.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/sdl/x11_connection.h"
 
 namespace sdl {
 namespace {
+
+// One channel of a pixel, widened to 8 bits.
+uint32_t Channel(unsigned long pixel, unsigned long mask) {
+  if (mask == 0) return 0;
+  int shift = 0;
+  while (((mask >> shift) & 1) == 0) ++shift;
+  const unsigned long maximum = mask >> shift;
+  return uint32_t((((pixel & mask) >> shift) * 255 + maximum / 2) / maximum);
+}
+
+bool IsPlainXrgb(const XImage& image) {
+  return image.bits_per_pixel == 32 && image.red_mask == 0xFF0000 && image.green_mask == 0xFF00 &&
+         image.blue_mask == 0xFF && image.byte_order == LSBFirst &&
+         __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+}
+
+// A row of plain XRGB pixels, made opaque. In blocks of eight, which the compiler
+// makes vector code of, as it does not for a loop of unknown length.
+void CopyPlainRow(const uint32_t* __restrict source, uint32_t* __restrict row, size_t width) {
+  size_t x = 0;
+  for (; x + 8 <= width; x += 8) {
+    for (size_t i = 0; i < 8; ++i) row[x + i] = source[x + i] | 0xFF000000;
+  }
+  for (; x < width; ++x) row[x] = source[x] | 0xFF000000;
+}
+
+// Rows [top, bottom) of the image into the same rows of the pixels.
+void CopyPixels(XImage& image, size_t top, size_t bottom, uint32_t* pixels, size_t pitch) {
+  const size_t width = size_t(image.width);
+  for (size_t y = top; y < bottom; ++y) {
+    uint32_t* row = pixels + y * pitch;
+    if (IsPlainXrgb(image)) {
+      CopyPlainRow(reinterpret_cast<const uint32_t*>(image.data + y * size_t(image.bytes_per_line)),
+                   row, width);
+      continue;
+    }
+    for (size_t x = 0; x < width; ++x) {
+      const unsigned long pixel = XGetPixel(&image, int(x), int(y));
+      row[x] = 0xFF000000 | Channel(pixel, image.red_mask) << 16 |
+               Channel(pixel, image.green_mask) << 8 | Channel(pixel, image.blue_mask);
+    }
+  }
+}
+
+// The shared image is asked for in this many bands, all at once, and each is copied
+// out while the server fills the next: its work and ours overlap, and the server
+// takes less time over bands than over one whole screen.
+constexpr size_t kBands = 16;
 
 bool g_attachFailed = false;
 int NoteAttachError(Display*, XErrorEvent*) {
@@ -33,13 +86,44 @@ class SharedImage {
   SharedImage& operator=(const SharedImage&) = delete;
   ~SharedImage() { Release(); }
 
+  // The screen of width x height into the pixels, band by band; false when the
+  // server cannot share memory with this process or refuses.
+  bool Read(Display* display, Window root, unsigned width, unsigned height, uint32_t* pixels,
+            size_t pitch) {
+    if (!Ready(display, width, height)) return false;
+    xcb_connection_t* connection = XGetXCBConnection(display_);
+    const size_t rows = (height + kBands - 1) / kBands;
+    std::array<xcb_shm_get_image_cookie_t, kBands> bands;
+    for (size_t band = 0; band * rows < height; ++band) {
+      const size_t top = band * rows;
+      bands[band] = xcb_shm_get_image(
+          connection, xcb_drawable_t(root), 0, int16_t(top), uint16_t(width),
+          uint16_t(std::min(rows, height - top)), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
+          xcb_shm_seg_t(segment_.shmseg), uint32_t(top * size_t(image_->bytes_per_line)));
+    }
+    xcb_flush(connection);
+    // Every reply is taken, even after a refusal, so that none is left waiting.
+    bool read = true;
+    for (size_t band = 0; band * rows < height; ++band) {
+      xcb_generic_error_t* error = nullptr;
+      xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(connection, bands[band], &error);
+      read = read && reply != nullptr;
+      std::free(reply);
+      std::free(error);
+      const size_t top = band * rows, bottom = std::min<size_t>(height, top + rows);
+      if (read) CopyPixels(*image_, top, bottom, pixels, pitch);
+    }
+    return read;
+  }
+
+ private:
   // An image of width x height for the screen, made when there is none of that
-  // size; null when the server cannot share memory with this process.
-  XImage* For(Display* display, unsigned width, unsigned height) {
-    if (unusable_) return nullptr;
+  // size; false when the server cannot share memory with this process.
+  bool Ready(Display* display, unsigned width, unsigned height) {
+    if (unusable_) return false;
     if (image_ != nullptr && unsigned(image_->width) == width &&
         unsigned(image_->height) == height) {
-      return image_;
+      return true;
     }
     Release();
     display_ = display;
@@ -47,10 +131,9 @@ class SharedImage {
       Release();
       unusable_ = true;
     }
-    return image_;
+    return !unusable_;
   }
 
- private:
   bool Make(unsigned width, unsigned height) {
     if (!XShmQueryExtension(display_)) return false;
     const int screen = DefaultScreen(display_);
@@ -101,48 +184,6 @@ struct Connection {
   SharedImage shared;
 };
 
-// One channel of a pixel, widened to 8 bits.
-uint32_t Channel(unsigned long pixel, unsigned long mask) {
-  if (mask == 0) return 0;
-  int shift = 0;
-  while (((mask >> shift) & 1) == 0) ++shift;
-  const unsigned long maximum = mask >> shift;
-  return uint32_t((((pixel & mask) >> shift) * 255 + maximum / 2) / maximum);
-}
-
-bool IsPlainXrgb(const XImage& image) {
-  return image.bits_per_pixel == 32 && image.red_mask == 0xFF0000 && image.green_mask == 0xFF00 &&
-         image.blue_mask == 0xFF && image.byte_order == LSBFirst &&
-         __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
-}
-
-// A row of plain XRGB pixels, made opaque. In blocks of eight, which the compiler
-// makes vector code of, as it does not for a loop of unknown length.
-void CopyPlainRow(const uint32_t* __restrict source, uint32_t* __restrict row, size_t width) {
-  size_t x = 0;
-  for (; x + 8 <= width; x += 8) {
-    for (size_t i = 0; i < 8; ++i) row[x + i] = source[x + i] | 0xFF000000;
-  }
-  for (; x < width; ++x) row[x] = source[x] | 0xFF000000;
-}
-
-void CopyPixels(XImage& image, uint32_t* pixels, size_t pitch) {
-  const size_t width = size_t(image.width);
-  for (size_t y = 0; y < size_t(image.height); ++y) {
-    uint32_t* row = pixels + y * pitch;
-    if (IsPlainXrgb(image)) {
-      CopyPlainRow(reinterpret_cast<const uint32_t*>(image.data + y * size_t(image.bytes_per_line)),
-                   row, width);
-      continue;
-    }
-    for (size_t x = 0; x < width; ++x) {
-      const unsigned long pixel = XGetPixel(&image, int(x), int(y));
-      row[x] = 0xFF000000 | Channel(pixel, image.red_mask) << 16 |
-               Channel(pixel, image.green_mask) << 8 | Channel(pixel, image.blue_mask);
-    }
-  }
-}
-
 }  // namespace
 
 bool ReadX11Screen(uint32_t* pixels, uint32_t width, uint32_t height, uint32_t pitch) {
@@ -158,15 +199,11 @@ bool ReadX11Screen(uint32_t* pixels, uint32_t width, uint32_t height, uint32_t p
     return false;
   }
   const Window root = RootWindow(display, screen);
-  XImage* shared = connection.shared.For(display, width, height);
-  const bool throughShared =
-      shared != nullptr && XShmGetImage(display, root, shared, 0, 0, AllPlanes);
-  XImage* image = throughShared
-                      ? shared
-                      : XGetImage(display, root, 0, 0, width, height, AllPlanes, ZPixmap);
+  if (connection.shared.Read(display, root, width, height, pixels, pitch)) return true;
+  XImage* image = XGetImage(display, root, 0, 0, width, height, AllPlanes, ZPixmap);
   if (image == nullptr) return false;
-  CopyPixels(*image, pixels, pitch);
-  if (!throughShared) XDestroyImage(image);
+  CopyPixels(*image, 0, height, pixels, pitch);
+  XDestroyImage(image);
   return true;
 }
 
