@@ -1,8 +1,9 @@
 // The root window's pixels, through a connection of our own kept for the whole run
 // (SDL's is not shared), so that screenshots taken frame after frame stay cheap.
 // Where the X server shares memory with us (MIT-SHM) the image comes through a
-// segment kept with the connection; otherwise, as on a remote display, through the
-// socket.
+// segment kept with the connection, which holds the screen as last read: only the
+// bands that have changed since are read again. Otherwise, as on a remote display,
+// the whole image comes through the socket.
 #include "platform/sdl/x11_screen.h"
 
 #include <X11/Xlib-xcb.h>
@@ -18,8 +19,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "platform/sdl/x11_connection.h"
+#include "platform/sdl/x11_screen_changes.h"
 
 namespace sdl {
 namespace {
@@ -67,11 +70,6 @@ void CopyPixels(XImage& image, size_t top, size_t bottom, uint32_t* pixels, size
   }
 }
 
-// The shared image is asked for in this many bands, all at once, and each is copied
-// out while the server fills the next: its work and ours overlap, and the server
-// takes less time over bands than over one whole screen.
-constexpr size_t kBands = 16;
-
 bool g_attachFailed = false;
 int NoteAttachError(Display*, XErrorEvent*) {
   g_attachFailed = true;
@@ -86,15 +84,20 @@ class SharedImage {
   SharedImage& operator=(const SharedImage&) = delete;
   ~SharedImage() { Release(); }
 
-  // The screen of width x height into the pixels, band by band; false when the
-  // server cannot share memory with this process or refuses.
+  // The screen of width x height into the pixels; false when the server cannot
+  // share memory with this process or refuses. The bands that changed are asked for
+  // all at once, and each is copied out while the server fills the next: its work
+  // and ours overlap, and the server takes less time over bands than over one whole
+  // screen.
   bool Read(Display* display, Window root, unsigned width, unsigned height, uint32_t* pixels,
             size_t pitch) {
-    if (!Ready(display, width, height)) return false;
+    if (!Ready(display, root, width, height)) return false;
     xcb_connection_t* connection = XGetXCBConnection(display_);
-    const size_t rows = (height + kBands - 1) / kBands;
-    std::array<xcb_shm_get_image_cookie_t, kBands> bands;
+    const size_t rows = (height + kScreenBands - 1) / kScreenBands;
+    const ScreenBands changed = changes_->Take(rows);
+    std::array<xcb_shm_get_image_cookie_t, kScreenBands> bands;
     for (size_t band = 0; band * rows < height; ++band) {
+      if (!changed[band]) continue;
       const size_t top = band * rows;
       bands[band] = xcb_shm_get_image(
           connection, xcb_drawable_t(root), 0, int16_t(top), uint16_t(width),
@@ -105,21 +108,25 @@ class SharedImage {
     // Every reply is taken, even after a refusal, so that none is left waiting.
     bool read = true;
     for (size_t band = 0; band * rows < height; ++band) {
-      xcb_generic_error_t* error = nullptr;
-      xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(connection, bands[band], &error);
-      read = read && reply != nullptr;
-      std::free(reply);
-      std::free(error);
+      if (changed[band]) {
+        xcb_generic_error_t* error = nullptr;
+        xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(connection, bands[band], &error);
+        read = read && reply != nullptr;
+        std::free(reply);
+        std::free(error);
+      }
       const size_t top = band * rows, bottom = std::min<size_t>(height, top + rows);
       if (read) CopyPixels(*image_, top, bottom, pixels, pitch);
     }
+    // What the segment holds is no longer known.
+    if (!read) changes_->ChangeAll();
     return read;
   }
 
  private:
   // An image of width x height for the screen, made when there is none of that
   // size; false when the server cannot share memory with this process.
-  bool Ready(Display* display, unsigned width, unsigned height) {
+  bool Ready(Display* display, Window root, unsigned width, unsigned height) {
     if (unusable_) return false;
     if (image_ != nullptr && unsigned(image_->width) == width &&
         unsigned(image_->height) == height) {
@@ -130,8 +137,10 @@ class SharedImage {
     if (!Make(width, height)) {
       Release();
       unusable_ = true;
+      return false;
     }
-    return !unusable_;
+    changes_ = std::make_unique<ScreenChanges>(display_, root);
+    return true;
   }
 
   bool Make(unsigned width, unsigned height) {
@@ -163,6 +172,7 @@ class SharedImage {
   }
 
   void Release() {
+    changes_.reset();
     if (attached_) XShmDetach(display_, &segment_);
     if (image_ != nullptr) XDestroyImage(image_);
     if (segment_.shmaddr != nullptr) shmdt(segment_.shmaddr);
@@ -176,6 +186,7 @@ class SharedImage {
   XShmSegmentInfo segment_{};
   bool attached_ = false;
   bool unusable_ = false;
+  std::unique_ptr<ScreenChanges> changes_;  // to the screen since the segment last read it
 };
 
 // The connection, and the image shared with the server through it, which goes first.
