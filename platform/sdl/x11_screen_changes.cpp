@@ -47,11 +47,14 @@ ScreenChanges::~ScreenChanges() {
 
 ScreenBands ScreenChanges::Take(size_t rows) {
   ScreenBands changed;
-  if (damage_ == 0 || allChanged_) {
+  if (damage_ == 0) return changed.set();
+  xcb_connection_t* connection = XGetXCBConnection(display_);
+  if (allChanged_) {
+    // Forgets what the server has noted so far, which the whole read covers.
+    xcb_damage_subtract(connection, damage_, XCB_NONE, XCB_NONE);
     allChanged_ = false;
     return changed.set();
   }
-  xcb_connection_t* connection = XGetXCBConnection(display_);
   xcb_damage_subtract(connection, damage_, XCB_NONE, region_);
   xcb_xfixes_fetch_region_reply_t* region = xcb_xfixes_fetch_region_reply(
       connection, xcb_xfixes_fetch_region(connection, region_), nullptr);

@@ -146,6 +146,29 @@ TEST_F(X11, ReadScreenReturnsTheWindowsPixelsAtItsPlace) {
   EXPECT_FALSE(screen::ReadScreen(pixels.data(), 1280, 1000, 1280)) << "not the screen's size";
 }
 
+// The screen is read again only where it changed since the last read: a window
+// moved from the top of the screen to the bottom shows at its new place and has
+// gone from its old one, and a new picture in it shows too.
+TEST_F(X11, ReadScreenSeesWhatChangedSinceTheLastRead) {
+  HWND window = PlaceWindow(20, 30, 64, 48);
+  SeenWindow seen;
+  ASSERT_TRUE(ShowsAt(20, 30, 64, 48, &seen));
+  ASSERT_TRUE(screen::Show(window, screen::Picture{kQuadrants, 2, 2, 2}));
+  std::vector<uint32_t> pixels;
+  ASSERT_TRUE(ScreenShows(20, 30, kRed, &pixels));
+
+  ASSERT_TRUE(SetWindowPos(window, HWND_NOTOPMOST, 600, 900, 64, 48, SWP_SHOWWINDOW));
+  ASSERT_TRUE(ShowsAt(600, 900, 64, 48, &seen));
+  ASSERT_TRUE(screen::Show(window, screen::Picture{kQuadrants, 2, 2, 2}));
+  ASSERT_TRUE(ScreenShows(600, 900, kRed, &pixels));
+  EXPECT_NE(pixels[size_t(30) * 1280 + 20], kRed) << "the old place still shows the window";
+
+  const uint32_t turned[] = {kWhite, kBlue, kGreen, kRed};
+  ASSERT_TRUE(screen::Show(window, screen::Picture{turned, 2, 2, 2}));
+  ASSERT_TRUE(ScreenShows(600, 900, kWhite, &pixels));
+  EXPECT_EQ(pixels[size_t(900 + 47) * 1280 + 600 + 63], kRed);
+}
+
 TEST_F(X11, FullScreenCoversTheDisplayWithoutAWindowManager) {
   HWND window = PlaceWindow(20, 30, 64, 48);
   SeenWindow seen;
