@@ -3,10 +3,12 @@
 // with one write call, measured in turns in the same run. The target is at most 2
 // times the plain write.
 //
-// It is taken twice: in full screen at 1280 x 1024, where the front buffer is the
-// last presented frame, and from an 800 x 600 window, where it is the whole screen
-// as the X server has it. So it needs a display of that size: run it under an X
-// server whose screen is 1280 x 1024, such as tests/support/with-xvfb gives.
+// It is taken three times: in full screen at 1280 x 1024, where the front buffer is
+// the last presented frame, and from an 800 x 600 window, where it is the whole
+// screen as the X server has it, once as it stands and once with a frame presented
+// before each screenshot (untimed), which changes the screen. So it needs a display
+// of that size: run it under an X server whose screen is 1280 x 1024, such as
+// tests/support/with-xvfb gives.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -49,17 +51,10 @@ void RemoveFiles() {
   }
 }
 
-// Times the screenshots of the display built full screen or in a window; true when
-// they met the target.
-bool Measure(bool fullScreen) {
-  const UINT width = fullScreen ? kWidth : 800, height = fullScreen ? kHeight : 600;
-  if (!CreateDisplay("Quorvane", int32_t(width), int32_t(height), 32, fullScreen)) {
-    std::fprintf(stderr, "cannot build the display: run this under an X server of %u x %u\n",
-                 kWidth, kHeight);
-    std::exit(1);
-  }
-  g_pScene->Render();  // a frame in the front buffer
-
+// Times the screenshots, each after `before`, against the plain write of as many
+// bytes; true when they met the target.
+template <class Before>
+bool Measure(const char* place, Before&& before) {
   const size_t size = BmpFileSize(kWidth, kHeight);
   const std::unique_ptr<uint8_t[]> bytes(new uint8_t[size]);
   std::memset(bytes.get(), 0x5A, size);
@@ -70,6 +65,7 @@ bool Measure(bool fullScreen) {
     WriteNewFile(name, bytes.get(), size);
   };
   for (int i = 0; i < 3; ++i) {  // warm the caches and the allocator
+    before();
     g_pScene->SaveScreenshot();
     writePlain();
     RemoveFiles();
@@ -78,22 +74,33 @@ bool Measure(bool fullScreen) {
   g_screenshotsWritten = 0;
   double capture = 0, plain = 0;
   BestOfBatches(
-      kBatches, kCallsPerBatch, [] { g_pScene->SaveScreenshot(); }, writePlain, RemoveFiles,
-      &capture, &plain);
+      kBatches, kCallsPerBatch, before, [] { g_pScene->SaveScreenshot(); }, writePlain,
+      RemoveFiles, &capture, &plain);
   const bool written = g_screenshotsWritten == kBatches * kCallsPerBatch;
   if (!written) std::fprintf(stderr, "some screenshots were not written\n");
   const double ratio = capture / plain;
   std::printf(
       "%u x %u screenshot (%zu bytes) %s: capture %8.1f us, one write %8.1f us, "
       "ratio %.2f (target 2.00)\n",
-      kWidth, kHeight, size, fullScreen ? "in full screen" : "from a window", capture, plain,
-      ratio);
+      kWidth, kHeight, size, place, capture, plain, ratio);
+  return written && ratio <= 2;
+}
 
+// Builds the display full screen or in a window, with a frame in the front buffer.
+void Build(bool fullScreen) {
+  const UINT width = fullScreen ? kWidth : 800, height = fullScreen ? kHeight : 600;
+  if (!CreateDisplay("Quorvane", int32_t(width), int32_t(height), 32, fullScreen)) {
+    std::fprintf(stderr, "cannot build the display: run this under an X server of %u x %u\n",
+                 kWidth, kHeight);
+    std::exit(1);
+  }
+  g_pScene->Render();
+}
+
+void Destroy() {
   delete g_pScene;
   g_pScene = nullptr;
   DestroyDisplay();
-  RemoveFiles();
-  return written && ratio <= 2;
 }
 
 }  // namespace
@@ -105,8 +112,15 @@ int main() {
     return 1;
   }
   g_hInstance = GetModuleHandleA(nullptr);
-  const bool fullScreen = Measure(true);
-  const bool window = Measure(false);
+  const auto nothing = [] {};
+  Build(true);
+  const bool fullScreen = Measure("in full screen", nothing);
+  Destroy();
+  Build(false);
+  const bool window = Measure("from a window", nothing);
+  const bool presented =
+      Measure("from a window, a frame presented before each", [] { g_pScene->Render(); });
+  Destroy();
   rmdir(folder);
-  return fullScreen && window ? 0 : 1;
+  return fullScreen && window && presented ? 0 : 1;
 }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "screenshot/row_packing.h"
+
 namespace {
 
 constexpr uint32_t kFileHeaderSize = 14;  // BITMAPFILEHEADER
@@ -22,31 +24,10 @@ uint8_t* PutU32(uint8_t* out, uint32_t value) {
   return out + 4;
 }
 
-// Pixels are packed as words, whose arithmetic reads bytes in little-endian order.
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
-#error "the BMP encoder packs pixels as little-endian words"
-#endif
-
-uint64_t Load64(const uint8_t* in) {
-  uint64_t value;
-  std::memcpy(&value, in, 8);
-  return value;
-}
-
-void Store64(uint8_t* out, uint64_t value) { std::memcpy(out, &value, 8); }
-
-// Two pixels (blue, green, red, alpha each) as their six colour bytes, in the low
-// 48 bits.
-uint64_t ColourBytes(uint64_t pair) { return (pair & 0xFFFFFF) | (pair >> 8 & 0xFFFFFF000000); }
-
-// Eight pixels, 32 bytes, become 24 with three whole-word stores: a pixel at a time,
-// the writes overlap and cost several times as much.
-void PackEight(const uint8_t* in, uint8_t* out) {
-  const uint64_t a = ColourBytes(Load64(in)), b = ColourBytes(Load64(in + 8)),
-                 c = ColourBytes(Load64(in + 16)), d = ColourBytes(Load64(in + 24));
-  Store64(out, a | b << 48);
-  Store64(out + 8, b >> 16 | c << 32);
-  Store64(out + 16, c >> 32 | d << 16);
+PackRow QuickestRowPacker() {
+  PackRow packers[kMostRowPackers];
+  RowPackers(packers);
+  return packers[0];
 }
 
 }  // namespace
@@ -82,16 +63,11 @@ void EncodeBmp(const uint8_t* pixels, ptrdiff_t pitch, uint32_t width, uint32_t 
   out += 16;
 
   if (width == 0 || height == 0) return;
+  static const PackRow pack = QuickestRowPacker();
   const size_t padding = stride - size_t(width) * 3;
   for (uint32_t row = 0; row < height; ++row) {
-    const uint8_t* source = pixels + ptrdiff_t(height - 1 - row) * pitch;
-    uint32_t column = 0;
-    for (; column + 8 <= width; column += 8, source += 32, out += 24) PackEight(source, out);
-    for (; column < width; ++column, source += 4, out += 3) {
-      out[0] = source[0];
-      out[1] = source[1];
-      out[2] = source[2];
-    }
+    pack(pixels + ptrdiff_t(height - 1 - row) * pitch, out, width);
+    out += size_t(width) * 3;
     std::memset(out, 0, padding);
     out += padding;
   }

@@ -67,9 +67,11 @@ bool Show(HWND window, const Picture& picture);
 // Waits for the display's next vertical retrace.
 void WaitForRetrace();
 
-// The whole screen at the desktop's size as 0x00RRGGBB pixels, row by row: read
-// from the X server where there is one, otherwise composed from the program's
-// windows at their places on a black desktop.
-bool ReadScreen(std::vector<uint32_t>* pixels, uint32_t* width, uint32_t* height);
+// Writes the whole screen into the caller's width x height pixels, `pitch` pixels
+// from one row to the next, as opaque 0xFFRRGGBB (A8R8G8B8, what a copy of the front
+// buffer holds): read from the X server where there is one, otherwise composed from
+// the program's windows at their places on a black desktop. False when the screen
+// cannot be read or is not of that size, or the rows would overlap.
+bool ReadScreen(uint32_t* pixels, uint32_t width, uint32_t height, uint32_t pitch);
 
 }  // namespace screen

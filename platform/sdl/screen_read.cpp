@@ -10,15 +10,13 @@
 namespace screen {
 namespace {
 
-bool ComposeScreen(std::vector<uint32_t>* pixels, uint32_t* width, uint32_t* height) {
+bool ComposeScreen(uint32_t* pixels, uint32_t width, uint32_t height, uint32_t pitch) {
   Mode desktop;
-  if (!DesktopMode(&desktop)) return false;
-  pixels->assign(size_t(desktop.width) * desktop.height, 0);
-  SDL_Surface* canvas =
-      SDL_CreateRGBSurfaceWithFormatFrom(pixels->data(), int(desktop.width), int(desktop.height),
-                                         32, int(desktop.width * 4), SDL_PIXELFORMAT_RGB888);
+  if (!DesktopMode(&desktop) || desktop.width != width || desktop.height != height) return false;
+  SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormatFrom(
+      pixels, int(width), int(height), 32, int(pitch * 4), SDL_PIXELFORMAT_RGB888);
   if (canvas == nullptr) return false;
-  bool composed = true;
+  bool composed = SDL_FillRect(canvas, nullptr, 0) == 0;
   for (HWND window : core::LiveWindowList()) {
     const Uint32 flags = SDL_GetWindowFlags(window->native->sdlWindow);
     if (!window->native->hasPicture || !(flags & SDL_WINDOW_SHOWN) || (flags & SDL_WINDOW_MINIMIZED) ||
@@ -31,21 +29,20 @@ bool ComposeScreen(std::vector<uint32_t>* pixels, uint32_t* width, uint32_t* hei
     composed = composed && shown != nullptr && SDL_BlitSurface(shown, nullptr, canvas, &place) == 0;
   }
   SDL_FreeSurface(canvas);
-  // The blit may have filled the unused top byte.
-  for (uint32_t& pixel : *pixels) pixel &= 0x00FFFFFF;
-  *width = desktop.width;
-  *height = desktop.height;
+  // The canvas has no alpha, so the blit leaves the top byte as it likes.
+  for (uint32_t y = 0; y < height; ++y) {
+    uint32_t* row = pixels + size_t(y) * pitch;
+    for (uint32_t x = 0; x < width; ++x) row[x] |= 0xFF000000;
+  }
   return composed;
 }
 
 }  // namespace
 
-bool ReadScreen(std::vector<uint32_t>* pixels, uint32_t* width, uint32_t* height) {
-  if (pixels == nullptr || width == nullptr || height == nullptr || !sdl::EnsureVideo()) {
-    return false;
-  }
-  if (sdl::VideoIsX11()) return sdl::ReadX11Screen(pixels, width, height);
-  return ComposeScreen(pixels, width, height);
+bool ReadScreen(uint32_t* pixels, uint32_t width, uint32_t height, uint32_t pitch) {
+  if (pixels == nullptr || pitch < width || !sdl::EnsureVideo()) return false;
+  if (sdl::VideoIsX11()) return sdl::ReadX11Screen(pixels, width, height, pitch);
+  return ComposeScreen(pixels, width, height, pitch);
 }
 
 }  // namespace screen

@@ -1,23 +1,74 @@
 // The root window's pixels, through a connection of our own kept for the whole run
 // (SDL's is not shared), so that screenshots taken frame after frame stay cheap.
 // Where the X server shares memory with us (MIT-SHM) the image comes through a
-// segment kept with the connection; otherwise, as on a remote display, through the
-// socket.
+// segment kept with the connection, which holds the screen as last read: only the
+// bands that have changed since are read again. Otherwise, as on a remote display,
+// the whole image comes through the socket.
 #include "platform/sdl/x11_screen.h"
 
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <xcb/shm.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "platform/sdl/x11_connection.h"
+#include "platform/sdl/x11_screen_changes.h"
 
 namespace sdl {
 namespace {
+
+// One channel of a pixel, widened to 8 bits.
+uint32_t Channel(unsigned long pixel, unsigned long mask) {
+  if (mask == 0) return 0;
+  int shift = 0;
+  while (((mask >> shift) & 1) == 0) ++shift;
+  const unsigned long maximum = mask >> shift;
+  return uint32_t((((pixel & mask) >> shift) * 255 + maximum / 2) / maximum);
+}
+
+bool IsPlainXrgb(const XImage& image) {
+  return image.bits_per_pixel == 32 && image.red_mask == 0xFF0000 && image.green_mask == 0xFF00 &&
+         image.blue_mask == 0xFF && image.byte_order == LSBFirst &&
+         __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+}
+
+// A row of plain XRGB pixels, made opaque. In blocks of eight, which the compiler
+// makes vector code of, as it does not for a loop of unknown length.
+void CopyPlainRow(const uint32_t* __restrict source, uint32_t* __restrict row, size_t width) {
+  size_t x = 0;
+  for (; x + 8 <= width; x += 8) {
+    for (size_t i = 0; i < 8; ++i) row[x + i] = source[x + i] | 0xFF000000;
+  }
+  for (; x < width; ++x) row[x] = source[x] | 0xFF000000;
+}
+
+// Rows [top, bottom) of the image into the same rows of the pixels.
+void CopyPixels(XImage& image, size_t top, size_t bottom, uint32_t* pixels, size_t pitch) {
+  const size_t width = size_t(image.width);
+  for (size_t y = top; y < bottom; ++y) {
+    uint32_t* row = pixels + y * pitch;
+    if (IsPlainXrgb(image)) {
+      CopyPlainRow(reinterpret_cast<const uint32_t*>(image.data + y * size_t(image.bytes_per_line)),
+                   row, width);
+      continue;
+    }
+    for (size_t x = 0; x < width; ++x) {
+      const unsigned long pixel = XGetPixel(&image, int(x), int(y));
+      row[x] = 0xFF000000 | Channel(pixel, image.red_mask) << 16 |
+               Channel(pixel, image.green_mask) << 8 | Channel(pixel, image.blue_mask);
+    }
+  }
+}
 
 bool g_attachFailed = false;
 int NoteAttachError(Display*, XErrorEvent*) {
@@ -33,24 +84,65 @@ class SharedImage {
   SharedImage& operator=(const SharedImage&) = delete;
   ~SharedImage() { Release(); }
 
+  // The screen of width x height into the pixels; false when the server cannot
+  // share memory with this process or refuses. The bands that changed are asked for
+  // all at once, and each is copied out while the server fills the next: its work
+  // and ours overlap, and the server takes less time over bands than over one whole
+  // screen.
+  bool Read(Display* display, Window root, unsigned width, unsigned height, uint32_t* pixels,
+            size_t pitch) {
+    if (!Ready(display, root, width, height)) return false;
+    xcb_connection_t* connection = XGetXCBConnection(display_);
+    const size_t rows = (height + kScreenBands - 1) / kScreenBands;
+    const ScreenBands changed = changes_->Take(rows);
+    std::array<xcb_shm_get_image_cookie_t, kScreenBands> bands;
+    for (size_t band = 0; band * rows < height; ++band) {
+      if (!changed[band]) continue;
+      const size_t top = band * rows;
+      bands[band] = xcb_shm_get_image(
+          connection, xcb_drawable_t(root), 0, int16_t(top), uint16_t(width),
+          uint16_t(std::min(rows, height - top)), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
+          xcb_shm_seg_t(segment_.shmseg), uint32_t(top * size_t(image_->bytes_per_line)));
+    }
+    xcb_flush(connection);
+    // Every reply is taken, even after a refusal, so that none is left waiting.
+    bool read = true;
+    for (size_t band = 0; band * rows < height; ++band) {
+      if (changed[band]) {
+        xcb_generic_error_t* error = nullptr;
+        xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(connection, bands[band], &error);
+        read = read && reply != nullptr;
+        std::free(reply);
+        std::free(error);
+      }
+      const size_t top = band * rows, bottom = std::min<size_t>(height, top + rows);
+      if (read) CopyPixels(*image_, top, bottom, pixels, pitch);
+    }
+    // What the segment holds is no longer known.
+    if (!read) changes_->ChangeAll();
+    return read;
+  }
+
+ private:
   // An image of width x height for the screen, made when there is none of that
-  // size; null when the server cannot share memory with this process.
-  XImage* For(Display* display, unsigned width, unsigned height) {
-    if (unusable_) return nullptr;
+  // size; false when the server cannot share memory with this process.
+  bool Ready(Display* display, Window root, unsigned width, unsigned height) {
+    if (unusable_) return false;
     if (image_ != nullptr && unsigned(image_->width) == width &&
         unsigned(image_->height) == height) {
-      return image_;
+      return true;
     }
     Release();
     display_ = display;
     if (!Make(width, height)) {
       Release();
       unusable_ = true;
+      return false;
     }
-    return image_;
+    changes_ = std::make_unique<ScreenChanges>(display_, root);
+    return true;
   }
 
- private:
   bool Make(unsigned width, unsigned height) {
     if (!XShmQueryExtension(display_)) return false;
     const int screen = DefaultScreen(display_);
@@ -80,6 +172,7 @@ class SharedImage {
   }
 
   void Release() {
+    changes_.reset();
     if (attached_) XShmDetach(display_, &segment_);
     if (image_ != nullptr) XDestroyImage(image_);
     if (segment_.shmaddr != nullptr) shmdt(segment_.shmaddr);
@@ -93,6 +186,7 @@ class SharedImage {
   XShmSegmentInfo segment_{};
   bool attached_ = false;
   bool unusable_ = false;
+  std::unique_ptr<ScreenChanges> changes_;  // to the screen since the segment last read it
 };
 
 // The connection, and the image shared with the server through it, which goes first.
@@ -101,51 +195,9 @@ struct Connection {
   SharedImage shared;
 };
 
-// One channel of a pixel, widened to 8 bits.
-uint32_t Channel(unsigned long pixel, unsigned long mask) {
-  if (mask == 0) return 0;
-  int shift = 0;
-  while (((mask >> shift) & 1) == 0) ++shift;
-  const unsigned long maximum = mask >> shift;
-  return uint32_t((((pixel & mask) >> shift) * 255 + maximum / 2) / maximum);
-}
-
-bool IsPlainXrgb(const XImage& image) {
-  return image.bits_per_pixel == 32 && image.red_mask == 0xFF0000 && image.green_mask == 0xFF00 &&
-         image.blue_mask == 0xFF && image.byte_order == LSBFirst &&
-         __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
-}
-
-// A row of plain XRGB pixels without their unused byte. In blocks of eight, which
-// the compiler makes vector code of, as it does not for a loop of unknown length.
-void CopyPlainRow(const uint32_t* __restrict source, uint32_t* __restrict row, size_t width) {
-  size_t x = 0;
-  for (; x + 8 <= width; x += 8) {
-    for (size_t i = 0; i < 8; ++i) row[x + i] = source[x + i] & 0x00FFFFFF;
-  }
-  for (; x < width; ++x) row[x] = source[x] & 0x00FFFFFF;
-}
-
-void CopyPixels(XImage& image, uint32_t* pixels) {
-  const size_t width = size_t(image.width);
-  for (size_t y = 0; y < size_t(image.height); ++y) {
-    uint32_t* row = pixels + y * width;
-    if (IsPlainXrgb(image)) {
-      CopyPlainRow(reinterpret_cast<const uint32_t*>(image.data + y * size_t(image.bytes_per_line)),
-                   row, width);
-      continue;
-    }
-    for (size_t x = 0; x < width; ++x) {
-      const unsigned long pixel = XGetPixel(&image, int(x), int(y));
-      row[x] = Channel(pixel, image.red_mask) << 16 | Channel(pixel, image.green_mask) << 8 |
-               Channel(pixel, image.blue_mask);
-    }
-  }
-}
-
 }  // namespace
 
-bool ReadX11Screen(std::vector<uint32_t>* pixels, uint32_t* width, uint32_t* height) {
+bool ReadX11Screen(uint32_t* pixels, uint32_t width, uint32_t height, uint32_t pitch) {
   static Connection connection;
   Display* display = connection.x11.display();
   if (display == nullptr) {
@@ -153,21 +205,16 @@ bool ReadX11Screen(std::vector<uint32_t>* pixels, uint32_t* width, uint32_t* hei
     return false;
   }
   const int screen = DefaultScreen(display);
-  const unsigned int screenWidth = unsigned(DisplayWidth(display, screen));
-  const unsigned int screenHeight = unsigned(DisplayHeight(display, screen));
+  if (unsigned(DisplayWidth(display, screen)) != width ||
+      unsigned(DisplayHeight(display, screen)) != height) {
+    return false;
+  }
   const Window root = RootWindow(display, screen);
-  XImage* shared = connection.shared.For(display, screenWidth, screenHeight);
-  const bool throughShared =
-      shared != nullptr && XShmGetImage(display, root, shared, 0, 0, AllPlanes);
-  XImage* image = throughShared ? shared
-                                : XGetImage(display, root, 0, 0, screenWidth, screenHeight,
-                                            AllPlanes, ZPixmap);
+  if (connection.shared.Read(display, root, width, height, pixels, pitch)) return true;
+  XImage* image = XGetImage(display, root, 0, 0, width, height, AllPlanes, ZPixmap);
   if (image == nullptr) return false;
-  pixels->resize(size_t(screenWidth) * screenHeight);
-  CopyPixels(*image, pixels->data());
-  if (!throughShared) XDestroyImage(image);
-  *width = screenWidth;
-  *height = screenHeight;
+  CopyPixels(*image, 0, height, pixels, pitch);
+  XDestroyImage(image);
   return true;
 }
 

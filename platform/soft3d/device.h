@@ -74,8 +74,7 @@ class Device final : public IDirect3DDevice8, public RefCounted {
   // it by (0 until the first Present).
   ResolvedPicture front_;
   uint64_t frontNumber_ = 0;
-  std::vector<uint32_t> screenPixels_;  // the whole screen, read for GetFrontBuffer
-  bool fullScreen_ = false;             // the screen is in full screen for this device
+  bool fullScreen_ = false;  // the screen is in full screen for this device
 
   RenderStates states_;
   D3DMATRIX world_, view_, projection_;

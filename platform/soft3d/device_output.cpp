@@ -119,10 +119,11 @@ HRESULT Device::GetFrontBuffer(IDirect3DSurface8* destSurface) {
     CopyOpaque(front_.Pixels(), surface);
     return D3D_OK;
   }
-  uint32_t width = 0, height = 0;
-  if (!screen::ReadScreen(&screenPixels_, &width, &height)) return D3DERR_NOTAVAILABLE;
-  if (width != mode.Width || height != mode.Height) return D3DERR_NOTAVAILABLE;
-  CopyOpaque(screenPixels_.data(), surface);
+  // In a window it is the whole screen, read straight into the surface.
+  if (!screen::ReadScreen(reinterpret_cast<uint32_t*>(pixels.Row(0, 0)), mode.Width, mode.Height,
+                          pixels.Pitch() / 4)) {
+    return D3DERR_NOTAVAILABLE;
+  }
   return D3D_OK;
 }
 

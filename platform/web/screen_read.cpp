@@ -8,31 +8,32 @@
 
 namespace screen {
 
-bool ReadScreen(std::vector<uint32_t>* pixels, uint32_t* width, uint32_t* height) {
+bool ReadScreen(uint32_t* pixels, uint32_t width, uint32_t height, uint32_t pitch) {
   Mode desktop;
-  if (pixels == nullptr || width == nullptr || height == nullptr || !DesktopMode(&desktop)) {
+  if (pixels == nullptr || pitch < width || !DesktopMode(&desktop) || desktop.width != width ||
+      desktop.height != height) {
     return false;
   }
-  pixels->assign(size_t(desktop.width) * desktop.height, 0);
+  for (uint32_t y = 0; y < height; ++y) {
+    std::fill_n(pixels + size_t(y) * pitch, width, 0xFF000000u);
+  }
   for (HWND window : core::LiveWindowList()) {
     const core::NativeWindow& native = *window->native;
     if (!native.shown || native.minimised || native.picture.empty()) continue;
     int left = 0, top = 0;
     core::backend::Position(&native, &left, &top);
-    const int64_t right = std::min<int64_t>(int64_t(left) + native.pictureWidth, desktop.width);
-    const int64_t bottom = std::min<int64_t>(int64_t(top) + native.pictureHeight, desktop.height);
+    const int64_t right = std::min<int64_t>(int64_t(left) + native.pictureWidth, width);
+    const int64_t bottom = std::min<int64_t>(int64_t(top) + native.pictureHeight, height);
     for (int64_t y = std::max(top, 0); y < bottom; ++y) {
       for (int64_t x = std::max(left, 0); x < right; ++x) {
-        // Back from the canvas's byte order to 0x00RRGGBB.
+        // Back from the canvas's byte order to 0xFFRRGGBB.
         const uint32_t shown =
             native.picture[size_t(y - top) * native.pictureWidth + size_t(x - left)];
-        (*pixels)[size_t(y) * desktop.width + size_t(x)] =
-            ((shown & 0xFF) << 16) | (shown & 0xFF00) | ((shown >> 16) & 0xFF);
+        pixels[size_t(y) * pitch + size_t(x)] =
+            0xFF000000 | ((shown & 0xFF) << 16) | (shown & 0xFF00) | ((shown >> 16) & 0xFF);
       }
     }
   }
-  *width = desktop.width;
-  *height = desktop.height;
   return true;
 }
 

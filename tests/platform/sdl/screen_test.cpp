@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/platform/core/recording_window.h"
+#include "tests/platform/sdl/screen_colours.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ struct Shot {
 
 Shot ReadWholeScreen() {
   Shot shot;
-  EXPECT_TRUE(screen::ReadScreen(&shot.pixels, &shot.width, &shot.height));
+  EXPECT_TRUE(ReadScreenColours(&shot.pixels, &shot.width, &shot.height));
   EXPECT_EQ(shot.pixels.size(), size_t(shot.width) * shot.height);
   return shot;
 }
@@ -133,7 +134,14 @@ TEST_F(Screen, UnknownWindowsAndBadPicturesAreRefused) {
   const screen::Picture bad[] = {
       {nullptr, 2, 2, 2}, {kQuadrants, 0, 2, 3}, {kQuadrants, 2, 0, 3}, {kQuadrants, 3, 2, 2}};
   for (const screen::Picture& picture : bad) EXPECT_FALSE(screen::Show(window, picture));
-  EXPECT_FALSE(screen::ReadScreen(nullptr, &width, &height));
+
+  // Reads into no memory, of a size other than the desktop's, or with rows overlapping.
+  std::vector<uint32_t> pixels(1025 * 769);
+  EXPECT_FALSE(screen::ReadScreen(nullptr, 1024, 768, 1024));
+  EXPECT_FALSE(screen::ReadScreen(pixels.data(), 1025, 768, 1025));
+  EXPECT_FALSE(screen::ReadScreen(pixels.data(), 1024, 769, 1024));
+  EXPECT_FALSE(screen::ReadScreen(pixels.data(), 1024, 768, 1023));
+  EXPECT_TRUE(screen::ReadScreen(pixels.data(), 1024, 768, 1024));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "platform/screen/screen.h"
 #include "tests/platform/core/recording_window.h"
+#include "tests/platform/sdl/screen_colours.h"
 #include "tests/support/poll.h"
 
 class ShownColours : public RecordingWindows {
@@ -25,7 +26,7 @@ class ShownColours : public RecordingWindows {
     auto at = [&](uint32_t x, uint32_t y) { return pixels[size_t(y) * width + x]; };
     ASSERT_TRUE(PollUntil([&] {
       DispatchAll();
-      return screen::ReadScreen(&pixels, &width, &height) && width == 800 &&
+      return ReadScreenColours(&pixels, &width, &height) && width == 800 &&
              at(10, 10) == colours[0];
     })) << "the window does not show the picture";
     EXPECT_EQ(at(49, 10), colours[1]);

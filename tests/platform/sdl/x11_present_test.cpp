@@ -10,6 +10,7 @@
 #include "platform/screen/screen.h"
 #include "platform/sdl/native_window.h"
 #include "tests/platform/core/recording_window.h"
+#include "tests/platform/sdl/screen_colours.h"
 #include "tests/support/poll.h"
 #include "tests/support/x11_probe.h"
 
@@ -88,7 +89,7 @@ class X11Present : public RecordingWindows {
   static std::vector<uint32_t> Screen() {
     std::vector<uint32_t> pixels;
     uint32_t width = 0, height = 0;
-    EXPECT_TRUE(screen::ReadScreen(&pixels, &width, &height));
+    EXPECT_TRUE(ReadScreenColours(&pixels, &width, &height));
     EXPECT_EQ(width, kScreenWidth);
     EXPECT_EQ(height, kScreenHeight);
     return pixels;

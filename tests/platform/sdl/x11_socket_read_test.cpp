@@ -8,6 +8,7 @@
 
 #include "platform/screen/screen.h"
 #include "tests/platform/core/recording_window.h"
+#include "tests/platform/sdl/screen_colours.h"
 #include "tests/support/poll.h"
 
 namespace {
@@ -34,7 +35,7 @@ TEST_F(ServerWithoutSharedMemory, ReadScreenReturnsTheWindowsPixels) {
   ASSERT_TRUE(PollUntil([&] {
     DispatchAll();
     screen::Show(window, screen::Picture{picture.data(), kWidth, kHeight, kWidth});
-    return screen::ReadScreen(&pixels, &width, &height) && width == 1280 && height == 1024 &&
+    return ReadScreenColours(&pixels, &width, &height) && width == 1280 && height == 1024 &&
            area() == picture;
   }));
 }

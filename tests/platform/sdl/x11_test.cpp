@@ -9,6 +9,7 @@
 #include "platform/screen/screen.h"
 #include "platform/sdl/native_window.h"
 #include "tests/platform/core/recording_window.h"
+#include "tests/platform/sdl/screen_colours.h"
 #include "tests/support/background_command.h"
 #include "tests/support/poll.h"
 #include "tests/support/x11_probe.h"
@@ -47,7 +48,7 @@ class X11 : public RecordingWindows {
     return PollUntil([&] {
       uint32_t width = 0;
       uint32_t height = 0;
-      return screen::ReadScreen(pixels, &width, &height) && width == 1280 && height == 1024 &&
+      return ReadScreenColours(pixels, &width, &height) && width == 1280 && height == 1024 &&
              (*pixels)[size_t(y) * width + x] == colour;
     });
   }
@@ -142,6 +143,30 @@ TEST_F(X11, ReadScreenReturnsTheWindowsPixelsAtItsPlace) {
   EXPECT_EQ(at(20 + 63, 30 + 47), kWhite);
   EXPECT_NE(at(19, 30), kRed) << "the picture ends where the window does";
   EXPECT_NE(at(20, 29), kRed);
+  EXPECT_FALSE(screen::ReadScreen(pixels.data(), 1280, 1000, 1280)) << "not the screen's size";
+}
+
+// The screen is read again only where it changed since the last read: a window
+// moved from the top of the screen to the bottom shows at its new place and has
+// gone from its old one, and a new picture in it shows too.
+TEST_F(X11, ReadScreenSeesWhatChangedSinceTheLastRead) {
+  HWND window = PlaceWindow(20, 30, 64, 48);
+  SeenWindow seen;
+  ASSERT_TRUE(ShowsAt(20, 30, 64, 48, &seen));
+  ASSERT_TRUE(screen::Show(window, screen::Picture{kQuadrants, 2, 2, 2}));
+  std::vector<uint32_t> pixels;
+  ASSERT_TRUE(ScreenShows(20, 30, kRed, &pixels));
+
+  ASSERT_TRUE(SetWindowPos(window, HWND_NOTOPMOST, 600, 900, 64, 48, SWP_SHOWWINDOW));
+  ASSERT_TRUE(ShowsAt(600, 900, 64, 48, &seen));
+  ASSERT_TRUE(screen::Show(window, screen::Picture{kQuadrants, 2, 2, 2}));
+  ASSERT_TRUE(ScreenShows(600, 900, kRed, &pixels));
+  EXPECT_NE(pixels[size_t(30) * 1280 + 20], kRed) << "the old place still shows the window";
+
+  const uint32_t turned[] = {kWhite, kBlue, kGreen, kRed};
+  ASSERT_TRUE(screen::Show(window, screen::Picture{turned, 2, 2, 2}));
+  ASSERT_TRUE(ScreenShows(600, 900, kWhite, &pixels));
+  EXPECT_EQ(pixels[size_t(900 + 47) * 1280 + 600 + 63], kRed);
 }
 
 TEST_F(X11, FullScreenCoversTheDisplayWithoutAWindowManager) {

@@ -112,11 +112,13 @@ bool Show(HWND window, const Picture& picture) {
 
 void WaitForRetrace() { ++g_retraceWaits; }
 
-bool ReadScreen(std::vector<uint32_t>* pixels, uint32_t* width, uint32_t* height) {
-  if (!g_available) return false;
-  *pixels = g_contents;
-  *width = g_desktop.width;
-  *height = g_desktop.height;
+bool ReadScreen(uint32_t* pixels, uint32_t width, uint32_t height, uint32_t pitch) {
+  if (!g_available || width != g_desktop.width || height != g_desktop.height) return false;
+  for (uint32_t y = 0; y < height; ++y) {
+    for (uint32_t x = 0; x < width; ++x) {
+      pixels[size_t(y) * pitch + x] = 0xFF000000 | g_contents[size_t(y) * width + x];
+    }
+  }
   return true;
 }
 

@@ -35,7 +35,7 @@ int RetraceWaits();
 HWND FullScreenWindow();
 int FullScreenLeaves();
 
-// What ReadScreen returns, desktop-sized; black until set.
+// What ReadScreen gives, made opaque: desktop-sized 0x00RRGGBB; black until set.
 void SetScreenContents(const std::vector<uint32_t>& pixels);
 
 }  // namespace fake_screen
