@@ -6,18 +6,26 @@
 #include <algorithm>
 #include <chrono>
 
-// The least mean time of one call, in microseconds, over `batches` batches of
-// `callsPerBatch` calls of `first` and of `second`. `afterBatch` runs between
-// batches, untimed.
-template <class First, class Second, class AfterBatch>
+// Microseconds by the wall clock, from some fixed point.
+inline double WallClock() {
+  const std::chrono::duration<double, std::micro> since =
+      std::chrono::steady_clock::now().time_since_epoch();
+  return since.count();
+}
+
+// The least mean time of one call, in microseconds of `clock`, over `batches`
+// batches of `callsPerBatch` calls of `first` and of `second`. `afterBatch` runs
+// between batches, untimed.
+template <class First, class Second, class AfterBatch, class Clock = double (*)()>
 void BestOfBatches(int batches, int callsPerBatch, First&& first, Second&& second,
-                   AfterBatch&& afterBatch, double* firstBest, double* secondBest) {
+                   AfterBatch&& afterBatch, double* firstBest, double* secondBest,
+                   Clock&& clock = WallClock) {
   const auto time = [&](auto&& work) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = clock();
     for (int call = 0; call < callsPerBatch; ++call) work();
-    const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+    const double took = clock() - start;
     afterBatch();
-    return took.count() / callsPerBatch;
+    return took / callsPerBatch;
   };
   *firstBest = *secondBest = 1e300;
   for (int batch = 0; batch < batches; ++batch) {
