@@ -40,6 +40,7 @@ NativeWindow* CreateNativeWindow(const char* title, bool placed, int x, int y, i
   window->placed = placed;
   window->place = {x, y};
   window->deep = sdl::ShowsThroughDeepSurface(window);
+  if (!window->deep) window->shared = sdl::SharedSurface::For(sdlWindow);
   // On a screen whose pixels nothing here can write (an 8-bit palette) the window
   // would stay black for ever.
   if (sdl::VideoIsX11() && SDL_GetWindowPixelFormat(sdlWindow) == SDL_PIXELFORMAT_UNKNOWN &&
@@ -53,6 +54,7 @@ NativeWindow* CreateNativeWindow(const char* title, bool placed, int x, int y, i
 
 void DestroyNativeWindow(NativeWindow* window) {
   SDL_FreeSurface(window->deepSurface);
+  window->shared.reset();
   SDL_DestroyWindow(window->sdlWindow);
   delete window;
 }

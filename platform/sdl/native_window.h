@@ -5,9 +5,11 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/core/window_record.h"
 #include "platform/sdl/nearest_scaler.h"
+#include "platform/sdl/shared_surface.h"
 
 namespace core {
 
@@ -17,6 +19,9 @@ struct NativeWindow {
   // stands in for it; decided once, when the window is made, as its visual is fixed.
   bool deep = false;
   SDL_Surface* deepSurface = nullptr;
+  // The window's surface in memory shared with the X server, where it can have one;
+  // made with the window.
+  std::unique_ptr<sdl::SharedSurface> shared;
   // Show has drawn into the window's surface since it was made.
   bool hasPicture = false;
   // What the screen shows of the window: the number of the picture Show last sent

@@ -5,6 +5,7 @@
 #include "platform/screen/screen.h"
 #include "platform/sdl/native_window.h"
 #include "platform/sdl/video.h"
+#include "platform/sdl/window_surface.h"
 #include "platform/sdl/x11_screen.h"
 
 namespace screen {
@@ -44,7 +45,11 @@ bool ReadScreen(std::vector<uint32_t>* pixels, uint32_t* width, uint32_t* height
   if (pixels == nullptr || width == nullptr || height == nullptr || !sdl::EnsureVideo()) {
     return false;
   }
-  if (sdl::VideoIsX11()) return sdl::ReadX11Screen(pixels, width, height);
+  if (sdl::VideoIsX11()) {
+    // The reader's connection is not the one the pictures went through.
+    sdl::FinishUpdates();
+    return sdl::ReadX11Screen(pixels, width, height);
+  }
   return ComposeScreen(pixels, width, height);
 }
 

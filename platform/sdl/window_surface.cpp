@@ -1,0 +1,30 @@
+#include "platform/sdl/window_surface.h"
+
+#include "platform/sdl/deep_surface.h"
+
+namespace sdl {
+
+SDL_Surface* WindowSurface(core::NativeWindow* window) {
+  if (window->shared != nullptr) {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window->sdlWindow, &width, &height);
+    return window->shared->Surface(width, height);
+  }
+  if (window->deep) return DeepSurface(window);
+  return SDL_GetWindowSurface(window->sdlWindow);
+}
+
+bool UpdateWindowSurfaceRects(core::NativeWindow* window, const SDL_Rect* rects, int count) {
+  if (window->shared != nullptr) return window->shared->Update(rects, count);
+  if (window->deep) return PutDeepSurface(window, rects, count);
+  return SDL_UpdateWindowSurfaceRects(window->sdlWindow, rects, count) == 0;
+}
+
+void FinishUpdates() {
+  for (HWND window : core::LiveWindowList()) {
+    if (window->native->shared != nullptr) window->native->shared->Finish();
+  }
+}
+
+}  // namespace sdl
