@@ -124,11 +124,7 @@ std::unique_ptr<SharedSurface> SharedSurface::For(SDL_Window* window) {
   state->visual = attributes.visual;
   state->depth = attributes.depth;
   state->gc = XCreateGC(state->display, state->window, 0, nullptr);
-  // Whether the server shares memory with this process shows once a segment is made.
-  int width = 0;
-  int height = 0;
-  SDL_GetWindowSize(window, &width, &height);
-  if (state->gc == nullptr || !state->MakeSurface(width, height)) return nullptr;
+  if (state->gc == nullptr) return nullptr;
   return std::unique_ptr<SharedSurface>(new SharedSurface(std::move(state)));
 }
 

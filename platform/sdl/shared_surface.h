@@ -18,9 +18,10 @@ namespace sdl {
 
 class SharedSurface {
  public:
-  // A surface for the SDL window, on an X server of this machine that shares memory
-  // and in a format that SDL gives the window; null otherwise, and SDL's surface is
-  // used instead.
+  // A surface for the SDL window, on an X server that offers to share memory and in
+  // a format that SDL gives the window; null otherwise, and SDL's surface is used
+  // instead. Whether the server can share memory with this process (it cannot from
+  // another machine) shows only when the first segment is made.
   static std::unique_ptr<SharedSurface> For(SDL_Window* window);
   ~SharedSurface();
   SharedSurface(const SharedSurface&) = delete;

@@ -9,7 +9,9 @@ SDL_Surface* WindowSurface(core::NativeWindow* window) {
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(window->sdlWindow, &width, &height);
-    return window->shared->Surface(width, height);
+    if (SDL_Surface* surface = window->shared->Surface(width, height)) return surface;
+    // The server cannot share memory with this process after all: SDL's surface then.
+    window->shared.reset();
   }
   if (window->deep) return DeepSurface(window);
   return SDL_GetWindowSurface(window->sdlWindow);
