@@ -1,6 +1,6 @@
 // The window's surface on an X screen of depth 30, whose 10-bit channels SDL's X11
-// driver gives no window surface for: a surface of our own in that format, put on
-// the window with XPutImage.
+// driver gives no window surface for, where the server shares no memory with the
+// program: a surface of our own in that format, put on the window with XPutImage.
 #pragma once
 
 #include <SDL.h>

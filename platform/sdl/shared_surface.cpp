@@ -106,10 +106,9 @@ struct SharedSurface::State {
   }
 };
 
-std::unique_ptr<SharedSurface> SharedSurface::For(SDL_Window* window) {
+std::unique_ptr<SharedSurface> SharedSurface::For(SDL_Window* window, Uint32 format) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  const Uint32 format = SDL_GetWindowPixelFormat(window);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 ||
       format == SDL_PIXELFORMAT_UNKNOWN || SDL_ISPIXELFORMAT_INDEXED(format) ||
       !XShmQueryExtension(info.info.x11.display)) {

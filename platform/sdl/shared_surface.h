@@ -18,11 +18,11 @@ namespace sdl {
 
 class SharedSurface {
  public:
-  // A surface for the SDL window, on an X server that offers to share memory and in
-  // a format that SDL gives the window; null otherwise, and SDL's surface is used
-  // instead. Whether the server can share memory with this process (it cannot from
-  // another machine) shows only when the first segment is made.
-  static std::unique_ptr<SharedSurface> For(SDL_Window* window);
+  // A surface in `format`, the layout of the window's visual, for the SDL window on
+  // an X server that offers to share memory; null otherwise, and the window shows
+  // through another surface. Whether the server can share memory with this process
+  // (it cannot from another machine) shows only when the first segment is made.
+  static std::unique_ptr<SharedSurface> For(SDL_Window* window, Uint32 format);
   ~SharedSurface();
   SharedSurface(const SharedSurface&) = delete;
   SharedSurface& operator=(const SharedSurface&) = delete;

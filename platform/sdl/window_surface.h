@@ -1,7 +1,8 @@
 // The surface a window's pictures are drawn into, and putting its parts on the
-// screen: in shared memory of ours on a 24- or 16-bit X screen of this machine, a
-// surface of ours on a 30-bit one, and SDL's window surface everywhere else (a
-// server without MIT-SHM, Wayland, the dummy driver).
+// screen: in shared memory of ours where the X server shares memory with the
+// program; otherwise a surface of ours on a 30-bit X screen, for which SDL has none,
+// and SDL's window surface everywhere else (a server without MIT-SHM or on another
+// machine, Wayland, the dummy driver).
 #pragma once
 
 #include <SDL.h>
