@@ -43,7 +43,7 @@ struct SharedSurface::State {
   }
 
   // Whether the server has read the segment for every request that put it.
-  bool Read(const Segment& segment) const {
+  bool HasRead(const Segment& segment) const {
     return LastKnownRequestProcessed(display) >= segment.lastPut;
   }
 
@@ -58,8 +58,8 @@ struct SharedSurface::State {
         segment->image->byte_order != nativeOrder) {
       return false;
     }
-    segment->info.shmid = shmget(IPC_PRIVATE, size_t(segment->image->bytes_per_line) * size_t(height),
-                                 IPC_CREAT | 0600);
+    const size_t bytes = size_t(segment->image->bytes_per_line) * size_t(height);
+    segment->info.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (segment->info.shmid < 0) return false;
     void* memory = shmat(segment->info.shmid, nullptr, 0);
     // Freed once both sides let go of it, even when the process ends abruptly.
@@ -139,11 +139,11 @@ SDL_Surface* SharedSurface::Surface(int width, int height) {
     }
     s.current = 0;
   }
-  if (!s.Read(s.segments[s.current])) {
+  if (!s.HasRead(s.segments[s.current])) {
     XEventsQueued(s.display, QueuedAfterReading);  // takes in what the server has said
-    if (s.Read(s.segments[1 - s.current])) {
+    if (s.HasRead(s.segments[1 - s.current])) {
       s.current = 1 - s.current;
-    } else if (!s.Read(s.segments[s.current])) {
+    } else if (!s.HasRead(s.segments[s.current])) {
       XSync(s.display, False);  // both still being read: seldom, as the server is quicker
     }
   }
@@ -171,7 +171,7 @@ bool SharedSurface::Update(const SDL_Rect* rects, int count) {
 
 void SharedSurface::Finish() {
   const State& s = *state_;
-  if (!s.Read(s.segments[0]) || !s.Read(s.segments[1])) XSync(s.display, False);
+  if (!s.HasRead(s.segments[0]) || !s.HasRead(s.segments[1])) XSync(s.display, False);
 }
 
 }  // namespace sdl

@@ -53,7 +53,9 @@ TestPicture Changed(const TestPicture& before, const screen::Rect& rect, uint64_
                     uint32_t colour = kGreen) {
   TestPicture after = before;
   for (uint32_t y = rect.top; y < rect.bottom; ++y) {
-    for (uint32_t x = rect.left; x < rect.right; ++x) after.pixels[size_t(y) * after.width + x] = colour;
+    for (uint32_t x = rect.left; x < rect.right; ++x) {
+      after.pixels[size_t(y) * after.width + x] = colour;
+    }
   }
   after.changes = {rect};
   after.number = number;
