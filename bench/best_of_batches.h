@@ -6,36 +6,54 @@
 #include <algorithm>
 #include <chrono>
 
-// The least mean time of one call, in microseconds, over `batches` batches of
-// `callsPerBatch` calls of `first` and of `second`. `beforeFirst` runs before each
-// call of `first`, and `afterBatch` between batches, both untimed.
-template <class BeforeFirst, class First, class Second, class AfterBatch>
-void BestOfBatches(int batches, int callsPerBatch, BeforeFirst&& beforeFirst, First&& first,
-                   Second&& second, AfterBatch&& afterBatch, double* firstBest,
-                   double* secondBest) {
-  const auto time = [&](auto&& before, auto&& work) {
-    std::chrono::duration<double, std::micro> took{0};
-    for (int call = 0; call < callsPerBatch; ++call) {
-      before();
-      const auto start = std::chrono::steady_clock::now();
-      work();
-      took += std::chrono::steady_clock::now() - start;
-    }
+// Microseconds by the wall clock, from some fixed point.
+inline double WallClock() {
+  const std::chrono::duration<double, std::micro> since =
+      std::chrono::steady_clock::now().time_since_epoch();
+  return since.count();
+}
+
+// The least mean time of one call, in microseconds of `clock`, over `batches`
+// batches of `callsPerBatch` calls of `first` and of `second`. `afterBatch` runs
+// between batches, untimed.
+template <class First, class Second, class AfterBatch, class Clock = double (*)()>
+void BestOfBatches(int batches, int callsPerBatch, First&& first, Second&& second,
+                   AfterBatch&& afterBatch, double* firstBest, double* secondBest,
+                   Clock&& clock = WallClock) {
+  const auto time = [&](auto&& work) {
+    const double start = clock();
+    for (int call = 0; call < callsPerBatch; ++call) work();
+    const double took = clock() - start;
     afterBatch();
-    return took.count() / callsPerBatch;
+    return took / callsPerBatch;
   };
-  const auto nothing = [] {};
   *firstBest = *secondBest = 1e300;
   for (int batch = 0; batch < batches; ++batch) {
-    *firstBest = std::min(*firstBest, time(beforeFirst, first));
-    *secondBest = std::min(*secondBest, time(nothing, second));
+    *firstBest = std::min(*firstBest, time(first));
+    *secondBest = std::min(*secondBest, time(second));
   }
 }
 
-// The same with nothing before the calls of `first`.
-template <class First, class Second, class AfterBatch>
-void BestOfBatches(int batches, int callsPerBatch, First&& first, Second&& second,
-                   AfterBatch&& afterBatch, double* firstBest, double* secondBest) {
-  BestOfBatches(
-      batches, callsPerBatch, [] {}, first, second, afterBatch, firstBest, secondBest);
+// The same by the wall clock, with `beforeFirst` run untimed before each call of
+// `first`, which is then timed call by call.
+template <class BeforeFirst, class First, class Second, class AfterBatch>
+void BestOfPreparedBatches(int batches, int callsPerBatch, BeforeFirst&& beforeFirst,
+                           First&& first, Second&& second, AfterBatch&& afterBatch,
+                           double* firstBest, double* secondBest) {
+  *firstBest = *secondBest = 1e300;
+  for (int batch = 0; batch < batches; ++batch) {
+    double took = 0;
+    for (int call = 0; call < callsPerBatch; ++call) {
+      beforeFirst();
+      const double start = WallClock();
+      first();
+      took += WallClock() - start;
+    }
+    afterBatch();
+    *firstBest = std::min(*firstBest, took / callsPerBatch);
+    const double start = WallClock();
+    for (int call = 0; call < callsPerBatch; ++call) second();
+    *secondBest = std::min(*secondBest, (WallClock() - start) / callsPerBatch);
+    afterBatch();
+  }
 }

@@ -6,16 +6,17 @@
 //   present_bench [--full-screen] [--bits N] [--samples N] WIDTH HEIGHT
 //
 // It needs a display: run it under an X server, such as tests/support/with-xvfb
-// gives, whose screen is the one to be measured. SDL waits for the X server to
-// have taken each presented picture, so the server's copying is inside the frame's
-// time; the server's own processor time a frame is reported besides, where the
-// server is an Xvfb of this machine.
+// gives, whose screen is the one to be measured. The main loop never waits, so a
+// frame costs the processor time it takes: this process's, and, where the server
+// is an Xvfb of this machine, the server's too, which copies the pictures onto the
+// screen. The server's share a frame is reported besides.
 #include <dirent.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "bench/best_of_batches.h"
@@ -57,23 +58,30 @@ long XvfbProcess() {
   return found;
 }
 
-// The processor time a process has used, in microseconds; 0 when it cannot be read.
+// The processor time all threads of a process have used, in microseconds, from
+// the scheduler's count in nanoseconds; 0 when it cannot be read.
 double ProcessorTime(long process) {
-  FILE* file = std::fopen(("/proc/" + std::to_string(process) + "/stat").c_str(), "rb");
-  if (file == nullptr) return 0;
-  char text[1024] = {};
-  const size_t length = std::fread(text, 1, sizeof text - 1, file);
-  std::fclose(file);
-  text[length] = '\0';
-  // Fields 14 and 15, user and system time in clock ticks, follow the name's ')'.
-  const char* rest = std::strrchr(text, ')');
-  unsigned long long user = 0, system = 0;
-  if (rest == nullptr ||
-      std::sscanf(rest + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user,
-                  &system) != 2) {
-    return 0;
+  const std::string tasks = "/proc/" + std::to_string(process) + "/task";
+  DIR* folder = opendir(tasks.c_str());
+  if (folder == nullptr) return 0;
+  double total = 0;
+  while (const dirent* entry = readdir(folder)) {
+    if (entry->d_name[0] == '.') continue;
+    FILE* file = std::fopen((tasks + "/" + entry->d_name + "/schedstat").c_str(), "rb");
+    if (file == nullptr) continue;
+    unsigned long long nanoseconds = 0;
+    if (std::fscanf(file, "%llu", &nanoseconds) == 1) total += double(nanoseconds) / 1000;
+    std::fclose(file);
   }
-  return double(user + system) * 1e6 / double(sysconf(_SC_CLK_TCK));
+  closedir(folder);
+  return total;
+}
+
+// This process's processor time, in microseconds.
+double OwnProcessorTime() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1000;
 }
 
 }  // namespace
@@ -97,7 +105,8 @@ int main(int argc, char** argv) {
   double presented = 0, headless = 0;
   BestOfBatches(
       kBatches, kFramesPerBatch, [&] { completed = completed && DrawFrames(1); },
-      [] { g_pScene->DrawFrame(); }, [] {}, &presented, &headless);
+      [] { g_pScene->DrawFrame(); }, [] {}, &presented, &headless,
+      [server] { return OwnProcessorTime() + (server != 0 ? ProcessorTime(server) : 0); });
   const double serverPerFrame =
       server != 0 ? (ProcessorTime(server) - serverBefore) / (kBatches * kFramesPerBatch) : 0;
 

@@ -73,7 +73,7 @@ bool Measure(const char* place, Before&& before) {
 
   g_screenshotsWritten = 0;
   double capture = 0, plain = 0;
-  BestOfBatches(
+  BestOfPreparedBatches(
       kBatches, kCallsPerBatch, before, [] { g_pScene->SaveScreenshot(); }, writePlain,
       RemoveFiles, &capture, &plain);
   const bool written = g_screenshotsWritten == kBatches * kCallsPerBatch;

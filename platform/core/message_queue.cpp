@@ -83,10 +83,11 @@ BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax,
   core::backend::PumpEvents();
   if (take() || core::TakeQuit(msg, remove)) return TRUE;
   // Whatever the idle hook posts or presses is delivered before the queue is
-  // reported empty.
-  seams::RunIdleHook(core::g_emptyReports);
-  core::backend::PumpEvents();
-  if (take() || core::TakeQuit(msg, remove)) return TRUE;
+  // reported empty. Without one the host is not asked twice in a row.
+  if (seams::RunIdleHook(core::g_emptyReports)) {
+    core::backend::PumpEvents();
+    if (take() || core::TakeQuit(msg, remove)) return TRUE;
+  }
   ++core::g_emptyReports;
   return FALSE;
 }

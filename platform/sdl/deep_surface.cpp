@@ -40,8 +40,7 @@ bool ShowsThroughDeepSurface(const core::NativeWindow* window) {
          GetX11Window(window->sdlWindow, &x11) && IsDeep(x11.attributes);
 }
 
-SDL_Surface* WindowSurface(core::NativeWindow* window) {
-  if (!window->deep) return SDL_GetWindowSurface(window->sdlWindow);
+SDL_Surface* DeepSurface(core::NativeWindow* window) {
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(window->sdlWindow, &width, &height);
@@ -55,10 +54,8 @@ SDL_Surface* WindowSurface(core::NativeWindow* window) {
   return surface;
 }
 
-bool UpdateWindowSurfaceRects(core::NativeWindow* window, const SDL_Rect* rects, int count) {
-  // Only a deep window has a surface of ours.
-  if (window->deepSurface == nullptr)
-    return SDL_UpdateWindowSurfaceRects(window->sdlWindow, rects, count) == 0;
+bool PutDeepSurface(core::NativeWindow* window, const SDL_Rect* rects, int count) {
+  if (window->deepSurface == nullptr) return false;
   X11Window x11;
   if (!GetX11Window(window->sdlWindow, &x11)) return false;
   SDL_Surface* surface = window->deepSurface;

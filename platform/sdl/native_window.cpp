@@ -40,6 +40,9 @@ NativeWindow* CreateNativeWindow(const char* title, bool placed, int x, int y, i
   window->placed = placed;
   window->place = {x, y};
   window->deep = sdl::ShowsThroughDeepSurface(window);
+  const Uint32 format =
+      window->deep ? Uint32(SDL_PIXELFORMAT_ARGB2101010) : SDL_GetWindowPixelFormat(sdlWindow);
+  window->shared = sdl::SharedSurface::For(sdlWindow, format);
   // On a screen whose pixels nothing here can write (an 8-bit palette) the window
   // would stay black for ever.
   if (sdl::VideoIsX11() && SDL_GetWindowPixelFormat(sdlWindow) == SDL_PIXELFORMAT_UNKNOWN &&
@@ -53,6 +56,7 @@ NativeWindow* CreateNativeWindow(const char* title, bool placed, int x, int y, i
 
 void DestroyNativeWindow(NativeWindow* window) {
   SDL_FreeSurface(window->deepSurface);
+  window->shared.reset();
   SDL_DestroyWindow(window->sdlWindow);
   delete window;
 }

@@ -5,17 +5,23 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/core/window_record.h"
 #include "platform/sdl/nearest_scaler.h"
+#include "platform/sdl/shared_surface.h"
 
 namespace core {
 
 struct NativeWindow {
   SDL_Window* sdlWindow = nullptr;
-  // SDL has no window surface for the screen's format (depth 30), and deepSurface
-  // stands in for it; decided once, when the window is made, as its visual is fixed.
+  // SDL has no window surface for the screen's format (depth 30); decided once, when
+  // the window is made, as its visual is fixed.
   bool deep = false;
+  // The window's surface in memory shared with the X server, where it can have one;
+  // made with the window.
+  std::unique_ptr<sdl::SharedSurface> shared;
+  // A deep window's surface where the server shares no memory with the program.
   SDL_Surface* deepSurface = nullptr;
   // Show has drawn into the window's surface since it was made.
   bool hasPicture = false;

@@ -5,6 +5,7 @@
 #include "platform/screen/screen.h"
 #include "platform/sdl/native_window.h"
 #include "platform/sdl/video.h"
+#include "platform/sdl/window_surface.h"
 #include "platform/sdl/x11_screen.h"
 
 namespace screen {
@@ -41,7 +42,11 @@ bool ComposeScreen(uint32_t* pixels, uint32_t width, uint32_t height, uint32_t p
 
 bool ReadScreen(uint32_t* pixels, uint32_t width, uint32_t height, uint32_t pitch) {
   if (pixels == nullptr || pitch < width || !sdl::EnsureVideo()) return false;
-  if (sdl::VideoIsX11()) return sdl::ReadX11Screen(pixels, width, height, pitch);
+  if (sdl::VideoIsX11()) {
+    // The reader's connection is not the one the pictures went through.
+    sdl::FinishUpdates();
+    return sdl::ReadX11Screen(pixels, width, height, pitch);
+  }
   return ComposeScreen(pixels, width, height, pitch);
 }
 

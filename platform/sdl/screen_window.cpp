@@ -4,8 +4,8 @@
 #include "platform/screen/screen.h"
 #include "platform/core/window_state.h"
 #include "platform/core/window_style.h"
-#include "platform/sdl/deep_surface.h"
 #include "platform/sdl/native_window.h"
+#include "platform/sdl/window_surface.h"
 
 using core::Delivery;
 using core::IsLive;

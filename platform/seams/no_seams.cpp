@@ -6,7 +6,7 @@ namespace seams {
 
 bool ShouldFail(Call) { return false; }
 bool RecordMessageBox(const MessageBoxRecord&, int*) { return false; }
-void RunIdleHook(int) {}
+bool RunIdleHook(int) { return false; }
 void CountCreated(Kind) {}
 void CountDestroyed(Kind) {}
 void RecordCreateDevice(HWND, DWORD, const D3DPRESENT_PARAMETERS&) {}

@@ -64,11 +64,12 @@ void SetIdleHook(std::function<void(int)> hook) {
   g_lastIdleReport = -1;
 }
 
-void RunIdleHook(int emptyReports) {
+bool RunIdleHook(int emptyReports) {
   // Once per count: a hook that posts something makes PeekMessageA ask again.
-  if (!g_idleHook || emptyReports == g_lastIdleReport) return;
+  if (!g_idleHook || emptyReports == g_lastIdleReport) return false;
   g_lastIdleReport = emptyReports;
   g_idleHook(emptyReports);
+  return true;
 }
 
 }  // namespace seams

@@ -42,8 +42,9 @@ struct MessageBoxRecord {
 // Remembers the box; when a test answers boxes, sets *answer and returns true.
 bool RecordMessageBox(const MessageBoxRecord& box, int* answer);
 
-// PeekMessageA is about to report an empty queue for the `emptyReports`th time.
-void RunIdleHook(int emptyReports);
+// PeekMessageA is about to report an empty queue for the `emptyReports`th time;
+// true when a hook ran, which may have posted or pressed something.
+bool RunIdleHook(int emptyReports);
 
 // The device's objects, counted as they are made and destroyed.
 enum class Kind { Direct3D, Device, VertexBuffer, ImageSurface };

@@ -48,11 +48,15 @@ TestPicture Pattern(uint32_t width, uint32_t height, uint64_t number) {
   return picture;
 }
 
-// `before` with a green rectangle that it says it changed, against `before`.
-TestPicture Changed(const TestPicture& before, const screen::Rect& rect, uint64_t number) {
+// `before` with a rectangle of one colour, green unless told, that it says it
+// changed, against `before`.
+TestPicture Changed(const TestPicture& before, const screen::Rect& rect, uint64_t number,
+                    uint32_t colour = kGreen) {
   TestPicture after = before;
   for (uint32_t y = rect.top; y < rect.bottom; ++y) {
-    for (uint32_t x = rect.left; x < rect.right; ++x) after.pixels[size_t(y) * after.width + x] = kGreen;
+    for (uint32_t x = rect.left; x < rect.right; ++x) {
+      after.pixels[size_t(y) * after.width + x] = colour;
+    }
   }
   after.changes = {rect};
   after.number = number;
@@ -126,6 +130,21 @@ TEST_F(X11Present, OnlyTheChangesReachTheScreen) {
   // unsaid blue pixel went nowhere.
   TestPicture expected = Changed(first, {10, 5, 30, 20}, 2);
   EXPECT_EQ(Area(20, 30, 64, 48), expected.pixels);
+}
+
+// Pictures shown one after another, each by its changes and without waiting, are
+// each on the screen as soon as it is read: whichever memory a picture is drawn in
+// on its way, what reaches the screen is that picture.
+TEST_F(X11Present, EachOfManyPicturesInARowIsWhatTheScreenShows) {
+  HWND window = PlaceWindow(20, 30, 64, 48);
+  TestPicture picture = Pattern(64, 48, 1);
+  ShowAndWait(window, picture, 0, 0, 20, 30);
+  for (uint32_t k = 2; k < 40; ++k) {
+    const uint32_t left = k % 5 * 10, top = k % 3 * 12;
+    picture = Changed(picture, {left, top, left + 13, top + 11}, k, k * 0x060504);
+    ASSERT_TRUE(screen::Show(window, picture.Picture()));
+    ASSERT_EQ(Area(20, 30, 64, 48), picture.pixels) << "picture " << k;
+  }
 }
 
 // A picture shown by its changes leaves on the screen what showing it whole leaves:
