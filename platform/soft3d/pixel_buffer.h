@@ -37,7 +37,7 @@
 //   clear's value.
 // - changed tiles: the tiles of a row (over all sample planes) whose memory has
 //   taken another value since the last resolve: by a writer that stored another
-//   colour (where writes are told), a ready, a fill or a lock. A tile neither
+//   colour, a ready, a fill or a lock. A tile neither
 //   changed nor written otherwise than at the last resolve resolves as it did then,
 //   and is passed over.
 #pragma once
@@ -249,11 +249,10 @@ class PixelBuffer {
   // anything: every tile counts as changed.
   void ReadyAll();
 
-  // The changed tiles (see above). Where writes are told, the rasterizer notes those
-  // its writers changed; elsewhere every written pixel may have changed. Telling
-  // costs the writers a read of each colour they replace, which is worth it only
-  // where resolving a pixel again costs more: with several samples a pixel.
-  bool WritesAreTold() const { return samples_ > 1; }
+  // The changed tiles (see above): the rasterizer notes those its writers changed.
+  // Telling costs the writers a read of each colour they replace, a sixth or so of
+  // a frame drawn, and spares the resolve a look at every drawn pixel, which costs
+  // more where only part of a frame changes, as from one frame to the next.
   void NoteChanged(uint32_t y, const Run& run) {
     uint8_t* row = changedTiles_.get() + size_t(y) * tilesPerRow_;
     for (uint32_t tile = run.first; tile <= run.last; ++tile) row[tile] = 1;

@@ -10,11 +10,9 @@ namespace soft3d {
 Rasterizer::Rasterizer(PixelBuffer& colour, PixelBuffer* depth, const RasterSettings& settings)
     : colour_(colour),
       depth_(settings.depthTest ? depth : nullptr),
+      writers_(ChooseSpanWriters(colour.Format(), depth_ ? depth_->Format() : D3DFMT_UNKNOWN)),
       antialias_(settings.antialias),
-      sampleMask_(colour.Samples() > 1 ? settings.sampleMask : 1),
-      tellChanges_(colour.WritesAreTold()) {
-  writers_ = ChooseSpanWriters(colour.Format(), depth_ ? depth_->Format() : D3DFMT_UNKNOWN,
-                               colour.WritesAreTold());
+      sampleMask_(colour.Samples() > 1 ? settings.sampleMask : 1) {
   target_.colourPitch = colour.Pitch();
   target_.clearedColour = colour.ClearValue();
   if (depth_) {

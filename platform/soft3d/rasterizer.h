@@ -147,7 +147,6 @@ class Rasterizer {
   SpanTarget target_;
   bool antialias_;
   DWORD sampleMask_;
-  bool tellChanges_;  // the colour buffer's writes are told (see PixelBuffer::WritesAreTold)
   struct {
     uint32_t z, depth;
     bool passes;
@@ -202,7 +201,7 @@ inline void Rasterizer::Write(const Span& span) {
       changed = writers_.colourOverCleared(target_, span);
       break;
   }
-  if (changed && tellChanges_) colour_.NoteChanged(span.y, run);
+  if (changed) colour_.NoteChanged(span.y, run);
 }
 
 }  // namespace soft3d

@@ -10,8 +10,7 @@
 namespace soft3d {
 
 void Rasterizer::Plotter::Flush() {
-  if (count_ && rasterizer_.writers_.plots(rasterizer_.target_, plots_, count_) &&
-      rasterizer_.tellChanges_) {
+  if (count_ && rasterizer_.writers_.plots(rasterizer_.target_, plots_, count_)) {
     for (uint32_t i = 0; i < count_; ++i) rasterizer_.colour_.NoteChanged(plots_[i].y, plots_[i].x);
   }
   count_ = 0;

@@ -179,7 +179,6 @@ void ResolvedPicture::ResolveFormat(const PixelBuffer& buffer) {
   const bool sameClear = clearColour == clearColour_;
   // What the last resolve saw of this buffer still holds where nothing changed.
   const bool sameBuffer = sameClear && resolved_ == &buffer;
-  const bool writesTold = buffer.WritesAreTold();
   TileSamples tile;
   tile.samples = buffer.Samples();
   for (uint32_t y = 0; y < height_; ++y) {
@@ -199,10 +198,9 @@ void ResolvedPicture::ResolveFormat(const PixelBuffer& buffer) {
         tile.drawn |= tile.written[s];
         tile.full &= tile.written[s];
       }
-      // Where writes are told, a tile whose memory did not change and whose tile bits
-      // are as the last resolve saw them resolves as it did then. Elsewhere a drawn
-      // pixel may have taken another colour, and the tile bits alone say what to look at.
-      if (writesTold && PassOver(buffer, tile, y, t, sameBuffer, resolvedWritten)) continue;
+      // A tile whose memory did not change and whose tile bits are as the last resolve
+      // saw them resolves as it did then.
+      if (PassOver(buffer, tile, y, t, sameBuffer, resolvedWritten)) continue;
       const uint32_t left = t * kTileWidth, count = std::min(width_ - left, kTileWidth);
       const TileMask inTile = count == kTileWidth ? PixelBuffer::kAllWritten
                                                   : (TileMask(1) << count) - 1;

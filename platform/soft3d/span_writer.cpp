@@ -110,35 +110,28 @@ bool ForEachPixel(const Span& span, Work work) {
 }
 
 // Writes `raw` over the colour at `pixel` (or the pixels of a set of lanes), and
-// gives the bits in which it differs from the colour there before; or, for a
-// writer that does not tell its changes, says that all may differ, and reads
-// nothing.
-template <bool kTellsChanges, class Pixel, class Word>
+// gives the bits in which it differs from the colour there before.
+template <class Pixel, class Word>
 Word Replace(Pixel* pixel, Word raw) {
-  if constexpr (kTellsChanges) {
-    const Word before = LoadRaw(pixel, Word{});
-    StoreRaw(pixel, raw);
-    return before ^ raw;
-  } else {
-    StoreRaw(pixel, raw);
-    return Word{} + ~0u;
-  }
+  const Word before = LoadRaw(pixel, Word{});
+  StoreRaw(pixel, raw);
+  return before ^ raw;
 }
 
-template <class Format, bool kTellsChanges>
+template <class Format>
 bool WriteWithoutDepth(const SpanTarget& target, const Span& span) {
   auto* const colour =
       PixelAt<typename Format::Pixel>(target.colour, target.colourPitch, span.x, span.y);
   return ForEachPixel<Format>(span, [=](uint32_t i, const auto& values) {
-    return Replace<kTellsChanges>(colour + i, Shade<Format>(values));
+    return Replace(colour + i, Shade<Format>(values));
   });
 }
 
-template <class Format, bool kTellsChanges>
+template <class Format>
 bool WritePlotsWithoutDepth(const SpanTarget& target, const Plot* plots, uint32_t count) {
   uint32_t differs = 0;
   for (const Plot* plot = plots; plot != plots + count; ++plot) {
-    differs |= Replace<kTellsChanges>(
+    differs |= Replace(
         PixelAt<typename Format::Pixel>(target.colour, target.colourPitch, plot->x, plot->y),
         Shade<Format>(ValuesOf(plot->values)));
   }
@@ -163,10 +156,10 @@ bool WriteWithDepth(const SpanTarget& target, const Span& span) {
 }
 
 // The same over pixels that hold the cleared colour and depth: nothing is read but
-// the colours replaced, when the writer tells its changes, and where the test
+// the colours replaced, to tell the changes, and where the test
 // passes at both ends of the span it passes all along it, since the depth runs from
 // one end's to the other's, so it need not be made at all.
-template <class Format, class DepthWord, bool kTellsChanges>
+template <class Format, class DepthWord>
 bool WriteWithDepthOverCleared(const SpanTarget& target, const Span& span) {
   auto* __restrict const colour =
       PixelAt<typename Format::Pixel>(target.colour, target.colourPitch, span.x, span.y);
@@ -183,7 +176,7 @@ bool WriteWithDepthOverCleared(const SpanTarget& target, const Span& span) {
     const uint32_t writes = rule.Writes(), kept = clearedDepth & ~writes;
     return ForEachPixel<Format>(span, [=](uint32_t i, const auto& values) {
       StoreRaw(depth + i, (rule.Incoming(values.z) & writes) | kept);
-      return Replace<kTellsChanges>(colour + i, Shade<Format>(values));
+      return Replace(colour + i, Shade<Format>(values));
     });
   }
   return ForEachPixel<Format>(span, [=](uint32_t i, const auto& values) {
@@ -191,11 +184,11 @@ bool WriteWithDepthOverCleared(const SpanTarget& target, const Span& span) {
     const auto outcome =
         Test<Format>(rule, values, Word{} + clearedColour, Word{} + clearedDepth);
     StoreRaw(depth + i, outcome.depth);
-    return Replace<kTellsChanges>(colour + i, outcome.colour);
+    return Replace(colour + i, outcome.colour);
   });
 }
 
-template <class Format, class DepthWord, bool kTellsChanges>
+template <class Format, class DepthWord>
 bool WritePlotsWithDepth(const SpanTarget& target, const Plot* plots, uint32_t count) {
   const DepthRule rule(target);
   uint32_t differs = 0;
@@ -204,7 +197,7 @@ bool WritePlotsWithDepth(const SpanTarget& target, const Plot* plots, uint32_t c
         PixelAt<typename Format::Pixel>(target.colour, target.colourPitch, plot->x, plot->y);
     // Its depth passed over the cleared one when it was noted.
     if (plot->depthNoted) {
-      differs |= Replace<kTellsChanges>(colour, Shade<Format>(ValuesOf(plot->values)));
+      differs |= Replace(colour, Shade<Format>(ValuesOf(plot->values)));
       continue;
     }
     auto* const depth = PixelAt<DepthWord>(target.depth, target.depthPitch, plot->x, plot->y);
@@ -212,30 +205,30 @@ bool WritePlotsWithDepth(const SpanTarget& target, const Plot* plots, uint32_t c
         Test<Format>(rule, ValuesOf(plot->values),
                      plot->overCleared ? target.clearedColour : LoadRaw(colour, uint32_t{}),
                      plot->overCleared ? target.clearedDepth : LoadRaw(depth, uint32_t{}));
-    differs |= Replace<kTellsChanges>(colour, outcome.colour);
+    differs |= Replace(colour, outcome.colour);
     StoreRaw(depth, outcome.depth);
   }
   return differs != 0;
 }
 
-template <class Format, class DepthWord, bool kTellsChanges>
+template <class Format, class DepthWord>
 SpanWriters WritersWithDepth() {
   return {WriteWithDepth<Format, DepthWord>,
-          WriteWithDepthOverCleared<Format, DepthWord, kTellsChanges>,
-          WriteWithoutDepth<Format, kTellsChanges>,
-          WritePlotsWithDepth<Format, DepthWord, kTellsChanges>};
+          WriteWithDepthOverCleared<Format, DepthWord>,
+          WriteWithoutDepth<Format>,
+          WritePlotsWithDepth<Format, DepthWord>};
 }
 
-template <class Format, bool kTellsChanges>
+template <class Format>
 SpanWriters WritersFor(D3DFORMAT depthFormat) {
   if (depthFormat == D3DFMT_UNKNOWN) {
     // Without depth the pixels are written alike, cleared or not.
-    return {WriteWithoutDepth<Format, kTellsChanges>, WriteWithoutDepth<Format, kTellsChanges>,
-            WriteWithoutDepth<Format, kTellsChanges>,
-            WritePlotsWithoutDepth<Format, kTellsChanges>};
+    return {WriteWithoutDepth<Format>, WriteWithoutDepth<Format>,
+            WriteWithoutDepth<Format>,
+            WritePlotsWithoutDepth<Format>};
   }
-  if (BytesPerPixel(depthFormat) == 2) return WritersWithDepth<Format, uint16_t, kTellsChanges>();
-  return WritersWithDepth<Format, uint32_t, kTellsChanges>();
+  if (BytesPerPixel(depthFormat) == 2) return WritersWithDepth<Format, uint16_t>();
+  return WritersWithDepth<Format, uint32_t>();
 }
 
 }  // namespace
@@ -248,13 +241,10 @@ SpanSteps::SpanSteps(const int64_t* step) {
   }
 }
 
-SpanWriters ChooseSpanWriters(D3DFORMAT colourFormat, D3DFORMAT depthFormat, bool tellChanges) {
+SpanWriters ChooseSpanWriters(D3DFORMAT colourFormat, D3DFORMAT depthFormat) {
   SpanWriters writers{nullptr, nullptr, nullptr, nullptr};
-  VisitColourFormat(colourFormat, [&](auto format) {
-    using Format = decltype(format);
-    writers = tellChanges ? WritersFor<Format, true>(depthFormat)
-                          : WritersFor<Format, false>(depthFormat);
-  });
+  VisitColourFormat(colourFormat,
+                    [&](auto format) { writers = WritersFor<decltype(format)>(depthFormat); });
   assert(writers.overStored && writers.overCleared && writers.colourOverCleared && writers.plots);
   return writers;
 }

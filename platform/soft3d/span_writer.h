@@ -65,7 +65,7 @@ struct Plot {
   bool depthNoted;
 };
 
-// Each writer says whether any colour it wrote may differ from the one the pixel's
+// Each writer says whether any colour it wrote differs from the one the pixel's
 // memory held, so that presenting can pass over what stayed the same.
 using SpanWriter = bool (*)(const SpanTarget& target, const Span& span);
 using PlotWriter = bool (*)(const SpanTarget& target, const Plot* plots, uint32_t count);
@@ -120,10 +120,7 @@ inline bool PassesOverClearedDepth(const SpanTarget& target, uint32_t z, uint32_
 }
 
 // The writers for a colour format, which must be one, and a depth format
-// (D3DFMT_UNKNOWN: no depth). Writers that tell their changes read each colour they
-// replace (see PixelBuffer::WritesAreTold); the others say that every write may
-// change the colour, but for the writer that tests depth against stored pixels,
-// which reads the colour anyway and always tells.
-SpanWriters ChooseSpanWriters(D3DFORMAT colourFormat, D3DFORMAT depthFormat, bool tellChanges);
+// (D3DFMT_UNKNOWN: no depth).
+SpanWriters ChooseSpanWriters(D3DFORMAT colourFormat, D3DFORMAT depthFormat);
 
 }  // namespace soft3d

@@ -133,25 +133,22 @@ std::string Describe(const Layout& layout, uint32_t passes, bool write, uint32_t
 
 TEST(SpanWriterTest, OverClearedPixelsTheWriterThatReadsNothingWritesWhatReadingWrites) {
   ForEveryCase([](const Layout& layout, uint32_t passes, bool write, uint32_t count) {
-    for (const bool tellChanges : {false, true}) {
-      const SpanWriters writers =
-          soft3d::ChooseSpanWriters(layout.colour, layout.depth, tellChanges);
-      std::mt19937 random(count);
-      Row reading(layout, passes, write), notReading(layout, passes, write);
-      reading.HoldClear();
-      notReading.HoldNoise(random);
-      const TestSpan test = CrossingSpan(count, reading.Target());
-      writers.overStored(reading.Target(), test.span);
-      writers.overCleared(notReading.Target(), test.span);
-      EXPECT_EQ(notReading.Pixels(5, 5 + count), reading.Pixels(5, 5 + count))
-          << Describe(layout, passes, write, count) << (tellChanges ? ", telling changes" : "");
-    }
+    const SpanWriters writers = soft3d::ChooseSpanWriters(layout.colour, layout.depth);
+    std::mt19937 random(count);
+    Row reading(layout, passes, write), notReading(layout, passes, write);
+    reading.HoldClear();
+    notReading.HoldNoise(random);
+    const TestSpan test = CrossingSpan(count, reading.Target());
+    writers.overStored(reading.Target(), test.span);
+    writers.overCleared(notReading.Target(), test.span);
+    EXPECT_EQ(notReading.Pixels(5, 5 + count), reading.Pixels(5, 5 + count))
+        << Describe(layout, passes, write, count);
   });
 }
 
 TEST(SpanWriterTest, ASpanLeavesWhatItsPixelsWrittenOneByOneLeave) {
   ForEveryCase([](const Layout& layout, uint32_t passes, bool write, uint32_t count) {
-    const SpanWriters writers = soft3d::ChooseSpanWriters(layout.colour, layout.depth, true);
+    const SpanWriters writers = soft3d::ChooseSpanWriters(layout.colour, layout.depth);
     for (const bool overCleared : {false, true}) {
       std::mt19937 random(count);
       Row whole(layout, passes, write), oneByOne(layout, passes, write);
@@ -174,59 +171,45 @@ TEST(SpanWriterTest, ASpanLeavesWhatItsPixelsWrittenOneByOneLeave) {
   });
 }
 
-// Presenting passes over pixels whose colour no writer changed: a writer that tells
-// its changes says so exactly when the colour bytes differ, over values of their
-// own and over its own output again; one that does not never says that nothing
-// changed when something did.
-void ExpectToldChange(bool tellChanges, bool told, bool changed, const std::string& what) {
-  if (tellChanges) {
-    EXPECT_EQ(told, changed) << what;
-  } else if (changed) {
-    EXPECT_TRUE(told) << what;
-  }
-}
-
+// Presenting passes over pixels whose colour no writer changed: every writer says
+// that it changed a colour exactly when the colour bytes differ, over values of
+// their own and over its own output again.
 TEST(SpanWriterTest, EveryWriterSaysWhetherItChangedAColour) {
   ForEveryCase([](const Layout& layout, uint32_t passes, bool write, uint32_t count) {
-    for (const bool tellChanges : {false, true}) {
-      const SpanWriters writers =
-          soft3d::ChooseSpanWriters(layout.colour, layout.depth, tellChanges);
-      const std::string how = tellChanges ? ", telling changes" : "";
-      const struct {
-        const char* name;
-        soft3d::SpanWriter writer;
-      } spanWriters[] = {{"over stored", writers.overStored},
-                         {"over cleared", writers.overCleared},
-                         {"colour over cleared", writers.colourOverCleared}};
-      for (const auto& w : spanWriters) {
-        std::mt19937 random(count);
-        Row row(layout, passes, write);
-        row.HoldNoise(random);
-        const TestSpan test = CrossingSpan(count, row.Target());
-        for (const char* pass : {"first", "again"}) {
-          const std::vector<uint8_t> before = row.Colours();
-          const bool told = w.writer(row.Target(), test.span);
-          ExpectToldChange(
-              tellChanges, told, row.Colours() != before,
-              Describe(layout, passes, write, count) + ", " + w.name + ", " + pass + how);
-        }
-      }
+    const SpanWriters writers = soft3d::ChooseSpanWriters(layout.colour, layout.depth);
+    const struct {
+      const char* name;
+      soft3d::SpanWriter writer;
+    } spanWriters[] = {{"over stored", writers.overStored},
+                       {"over cleared", writers.overCleared},
+                       {"colour over cleared", writers.colourOverCleared}};
+    for (const auto& w : spanWriters) {
       std::mt19937 random(count);
       Row row(layout, passes, write);
       row.HoldNoise(random);
       const TestSpan test = CrossingSpan(count, row.Target());
-      std::vector<soft3d::Plot> plots(count);
-      for (uint32_t i = 0; i < count; ++i) {
-        plots[i] = {};
-        plots[i].x = 5 + i;
-        for (int c = 0; c < kPixelValues; ++c) plots[i].values[c] = test.ValueAt(c, i);
-      }
       for (const char* pass : {"first", "again"}) {
         const std::vector<uint8_t> before = row.Colours();
-        const bool told = writers.plots(row.Target(), plots.data(), count);
-        ExpectToldChange(tellChanges, told, row.Colours() != before,
-                         Describe(layout, passes, write, count) + ", plots, " + pass + how);
+        const bool told = w.writer(row.Target(), test.span);
+        EXPECT_EQ(told, row.Colours() != before)
+            << Describe(layout, passes, write, count) << ", " << w.name << ", " << pass;
       }
+    }
+    std::mt19937 random(count);
+    Row row(layout, passes, write);
+    row.HoldNoise(random);
+    const TestSpan test = CrossingSpan(count, row.Target());
+    std::vector<soft3d::Plot> plots(count);
+    for (uint32_t i = 0; i < count; ++i) {
+      plots[i] = {};
+      plots[i].x = 5 + i;
+      for (int c = 0; c < kPixelValues; ++c) plots[i].values[c] = test.ValueAt(c, i);
+    }
+    for (const char* pass : {"first", "again"}) {
+      const std::vector<uint8_t> before = row.Colours();
+      const bool told = writers.plots(row.Target(), plots.data(), count);
+      EXPECT_EQ(told, row.Colours() != before)
+          << Describe(layout, passes, write, count) << ", plots, " << pass;
     }
   });
 }
