@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -38,4 +39,15 @@ inline bool ReadScreenColours(std::vector<uint32_t>* pixels, uint32_t* width, ui
   *width = desktop.width;
   *height = desktop.height;
   return true;
+}
+
+// The w x h pixels at (x, y) of a screen's pixels, `width` a row, row by row.
+inline std::vector<uint32_t> AreaOf(const std::vector<uint32_t>& screen, uint32_t width,
+                                    uint32_t x, uint32_t y, uint32_t w, uint32_t h) {
+  std::vector<uint32_t> area;
+  for (uint32_t row = y; row < y + h; ++row) {
+    const auto start = screen.begin() + std::ptrdiff_t(size_t(row) * width + x);
+    area.insert(area.end(), start, start + w);
+  }
+  return area;
 }

@@ -34,20 +34,13 @@ TEST_F(ServerThatRefusesSharedMemory, PicturesShowThroughSdlsSurface) {
   SetWindowPos(window, HWND_NOTOPMOST, 10, 20, int(kWidth), int(kHeight), SWP_SHOWWINDOW);
   std::vector<uint32_t> pixels;
   uint32_t width = 0, height = 0;
-  const auto area = [&] {
-    std::vector<uint32_t> shown;
-    for (uint32_t y = 0; y < kHeight; ++y) {
-      const auto row = pixels.begin() + (size_t(20 + y) * width + 10);
-      shown.insert(shown.end(), row, row + kWidth);
-    }
-    return shown;
-  };
   for (const auto* picture : {&shownFirst, &shownSecond}) {
     const std::vector<uint32_t> expected(picture->pixels, picture->pixels + first.size());
     EXPECT_TRUE(PollUntil([&] {
       DispatchAll();
       EXPECT_TRUE(screen::Show(window, *picture));
-      return ReadScreenColours(&pixels, &width, &height) && area() == expected;
+      return ReadScreenColours(&pixels, &width, &height) &&
+             AreaOf(pixels, width, 10, 20, kWidth, kHeight) == expected;
     })) << "picture " << picture->number;
   }
   EXPECT_EQ(window->native->shared, nullptr);

@@ -24,19 +24,11 @@ TEST_F(ServerWithoutSharedMemory, ReadScreenReturnsTheWindowsPixels) {
 
   std::vector<uint32_t> pixels;
   uint32_t width = 0, height = 0;
-  const auto area = [&] {
-    std::vector<uint32_t> shown;
-    for (uint32_t y = 0; y < kHeight; ++y) {
-      const auto row = pixels.begin() + (size_t(20 + y) * width + 10);
-      shown.insert(shown.end(), row, row + kWidth);
-    }
-    return shown;
-  };
   ASSERT_TRUE(PollUntil([&] {
     DispatchAll();
     screen::Show(window, screen::Picture{picture.data(), kWidth, kHeight, kWidth});
     return ReadScreenColours(&pixels, &width, &height) && width == 1280 && height == 1024 &&
-           area() == picture;
+           AreaOf(pixels, width, 10, 20, kWidth, kHeight) == picture;
   }));
 }
 
