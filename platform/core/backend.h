@@ -66,8 +66,6 @@ struct Modifiers {
   bool capsLock;
 };
 Modifiers HeldModifiers();
-// The character the key with this virtual-key code types without modifiers on the US layout; 0 for none.
-char UnshiftedCharacter(WPARAM virtualKey);
 
 // A modal dialog with OK, or Yes and No for MB_YESNO; the button pressed (IDOK, IDYES, IDNO), or 0 when none could be shown (the text then goes to standard error).
 int ShowMessageBox(const char* text, const char* caption, UINT type);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/core/backend.h"
+#include "platform/core/keyboard.h"
 #include "platform/core/message_queue.h"
 
 namespace {
@@ -12,7 +13,7 @@ constexpr char kShiftedPairs[] = "`~1!2@3#4$5%6^7&8*9(0)-_=+[{]}\\|;:'\",<.>/?";
 
 // The character the key types with the modifiers held; 0 for none.
 char TypedCharacter(WPARAM virtualKey, const core::backend::Modifiers& modifiers) {
-  const char plain = core::backend::UnshiftedCharacter(virtualKey);
+  const char plain = core::UnshiftedCharacter(virtualKey);
   if (plain == 0) return 0;
   const bool letter = plain >= 'a' && plain <= 'z';
   if (modifiers.control) return letter ? char(plain - 'a' + 1) : 0;

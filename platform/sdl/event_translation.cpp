@@ -56,12 +56,11 @@ bool ReleasedByFocusLoss(const SDL_KeyboardEvent& keyUp) {
 }
 
 void TranslateKey(const SDL_KeyboardEvent& event) {
-  const Key* key = KeyFromSdl(event.keysym.sym);
+  const core::KeyboardKey* key = KeyFromSdl(event.keysym.sym);
   HWND window = InputTarget(event.windowID);
   if (key == nullptr || window == nullptr) return;
   if (event.type == SDL_KEYUP && ReleasedByFocusLoss(event)) return;
-  core::PostKeyMessage(window, {key->virtualKey, key->scanCode, key->extended},
-                       event.type == SDL_KEYDOWN, event.repeat != 0,
+  core::PostKeyMessage(window, key->identity, event.type == SDL_KEYDOWN, event.repeat != 0,
                        (event.keysym.mod & KMOD_ALT) != 0);
 }
 

@@ -1,23 +1,15 @@
-// The one table between SDL's key codes and Windows' virtual-key codes.
+// Between SDL's key codes and the keyboard's keys as Windows knows them.
 #pragma once
 
 #include <SDL.h>
 
-#include "platform/win32.h"
+#include "platform/core/keyboard.h"
 
 namespace sdl {
 
-struct Key {
-  SDL_Keycode sdlKey;
-  BYTE virtualKey;
-  BYTE scanCode;  // the PC keyboard's set 1, as Windows reports it in lParam
-  bool extended;  // the E0-prefixed keys: right Ctrl and Alt, arrows, the block above them, ...
-};
-
 // The key for an SDL key code; null for one Windows has no virtual key for.
-const Key* KeyFromSdl(SDL_Keycode sdlKey);
-// The first key with this virtual-key code (the left one of a pair); null for codes
-// no key has, 256 and above included.
-const Key* KeyFromVirtualKey(WPARAM virtualKey);
+const core::KeyboardKey* KeyFromSdl(SDL_Keycode sdlKey);
+// The SDL key code of a key.
+SDL_Keycode SdlKeyOf(const core::KeyboardKey& key);
 
 }  // namespace sdl

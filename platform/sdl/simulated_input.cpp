@@ -39,19 +39,20 @@ void Push(SDL_Event& event) {
 }
 
 void PushKey(int virtualKey, bool down) {
-  const sdl::Key* key = sdl::KeyFromVirtualKey(WPARAM(virtualKey));
+  const core::KeyboardKey* key = core::KeyFromVirtualKey(WPARAM(virtualKey));
   if (key == nullptr) {
     std::fprintf(stderr, "seams: no key has the virtual-key code %d\n", virtualKey);
     return;
   }
+  const SDL_Keycode sdlKey = sdl::SdlKeyOf(*key);
   if (!sdl::EnsureVideo()) return;
-  const auto held = std::find(g_keysHeld.begin(), g_keysHeld.end(), key->sdlKey);
+  const auto held = std::find(g_keysHeld.begin(), g_keysHeld.end(), sdlKey);
   const bool repeat = down && held != g_keysHeld.end();
-  if (down && !repeat) g_keysHeld.push_back(key->sdlKey);
+  if (down && !repeat) g_keysHeld.push_back(sdlKey);
   if (!down && held != g_keysHeld.end()) g_keysHeld.erase(held);
 
   // SDL keeps the modifiers of the keys it reads itself; these it must be told.
-  const SDL_Keymod modifier = ModifierOf(key->sdlKey);
+  const SDL_Keymod modifier = ModifierOf(sdlKey);
   const SDL_Keymod before = SDL_GetModState();
   SDL_SetModState(SDL_Keymod(down ? before | modifier : before & ~modifier));
 
@@ -62,8 +63,8 @@ void PushKey(int virtualKey, bool down) {
   event.key.windowID = focus != nullptr ? SDL_GetWindowID(focus->native->sdlWindow) : 0;
   event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
   event.key.repeat = repeat ? 1 : 0;
-  event.key.keysym.scancode = SDL_GetScancodeFromKey(key->sdlKey);
-  event.key.keysym.sym = key->sdlKey;
+  event.key.keysym.scancode = SDL_GetScancodeFromKey(sdlKey);
+  event.key.keysym.sym = sdlKey;
   event.key.keysym.mod = Uint16(SDL_GetModState());
   Push(event);
 }

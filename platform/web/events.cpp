@@ -12,9 +12,9 @@
 
 #include "platform/core/backend.h"
 #include "platform/core/key_message.h"
+#include "platform/core/keyboard.h"
 #include "platform/core/window_record.h"
 #include "platform/core/window_state.h"
-#include "platform/web/key_table.h"
 
 namespace web {
 namespace {
@@ -22,7 +22,7 @@ namespace {
 constexpr char kDesktop[] = "#desktop";
 
 struct KeyEvent {
-  const Key* key;
+  const core::KeyboardKey* key;
   bool down;
   bool repeat;
   bool alt;
@@ -69,7 +69,7 @@ EM_JS(int, web_take_requests, (), {
 // Every key the table knows is the program's: the browser's own meanings of F4 (none
 // here), F12 (its tools), Esc and P (find as you type) do not fire.
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* event, void*) {
-  const Key* key = KeyFromCode(event->code);
+  const core::KeyboardKey* key = core::KeyFromCode(event->code);
   if (key == nullptr) return EM_FALSE;
   g_keyEvents.push_back(
       {key, type == EMSCRIPTEN_EVENT_KEYDOWN, event->repeat != 0, event->altKey != 0});
@@ -100,8 +100,7 @@ void PumpEvents() {
   HWND target = FocusWindow();
   for (const web::KeyEvent& event : web::g_keyEvents) {
     if (target != nullptr) {
-      PostKeyMessage(target, {event.key->virtualKey, event.key->scanCode, event.key->extended},
-                     event.down, event.repeat, event.alt);
+      PostKeyMessage(target, event.key->identity, event.down, event.repeat, event.alt);
     }
   }
   web::g_keyEvents.clear();

@@ -58,7 +58,6 @@ void PumpEvents() {}
 uint32_t Milliseconds() { return 0; }
 void SetCursorShown(bool) {}
 Modifiers HeldModifiers() { return {false, false, false}; }
-char UnshiftedCharacter(WPARAM) { return 0; }
 
 int ShowMessageBox(const char* text, const char* caption, UINT) {
   std::fprintf(stderr, "%s: %s\n", caption, text);
