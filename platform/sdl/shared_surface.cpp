@@ -4,23 +4,16 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
+
+#include "platform/sdl/x11_shared_image.h"
 
 namespace sdl {
 namespace {
 
-bool g_attachFailed = false;
-int NoteAttachError(Display*, XErrorEvent*) {
-  g_attachFailed = true;
-  return 0;
-}
-
 // An image of the window's visual whose pixels lie in a segment attached to the
 // server, and the last request that put it on the window (0: none yet).
 struct Segment {
-  XShmSegmentInfo info{};
-  XImage* image = nullptr;
+  SharedXImage shared;
   unsigned long lastPut = 0;
 };
 
@@ -50,43 +43,21 @@ struct SharedSurface::State {
   // A segment of width x height in SDL's layout of the format, attached to the
   // server; false when the server cannot share memory with this process.
   bool Make(Segment* segment, int width, int height) {
-    segment->image = XShmCreateImage(display, visual, unsigned(depth), ZPixmap, nullptr,
-                                     &segment->info, unsigned(width), unsigned(height));
-    if (segment->image == nullptr) return false;
+    if (!segment->shared.Make(display, visual, depth, unsigned(width), unsigned(height), false)) {
+      return false;
+    }
+    const XImage& image = *segment->shared.image();
     const int nativeOrder = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? LSBFirst : MSBFirst;
-    if (segment->image->bits_per_pixel != int(SDL_BYTESPERPIXEL(format)) * 8 ||
-        segment->image->byte_order != nativeOrder) {
-      return false;
-    }
-    const size_t bytes = size_t(segment->image->bytes_per_line) * size_t(height);
-    segment->info.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    if (segment->info.shmid < 0) return false;
-    void* memory = shmat(segment->info.shmid, nullptr, 0);
-    // Freed once both sides let go of it, even when the process ends abruptly.
-    shmctl(segment->info.shmid, IPC_RMID, nullptr);
-    if (memory == reinterpret_cast<void*>(-1)) return false;
-    segment->info.shmaddr = segment->image->data = static_cast<char*>(memory);
-    segment->info.readOnly = True;
-    // A server on another machine refuses the attachment, and says so only by an
-    // error event, which is caught here rather than ending the process.
-    XSync(display, False);
-    g_attachFailed = false;
-    const auto previous = XSetErrorHandler(NoteAttachError);
-    const bool attached = XShmAttach(display, &segment->info) && (XSync(display, False), true);
-    XSetErrorHandler(previous);
-    if (!attached || g_attachFailed) {
-      segment->info.shmseg = 0;
-      return false;
-    }
-    return true;
+    return image.bits_per_pixel == int(SDL_BYTESPERPIXEL(format)) * 8 &&
+           image.byte_order == nativeOrder;
   }
 
   bool MakeSurface(int width, int height) {
     Release();
     if (!Make(&segments[0], width, height) || !Make(&segments[1], width, height)) return false;
-    surface = SDL_CreateRGBSurfaceWithFormatFrom(segments[0].info.shmaddr, width, height,
-                                                 SDL_BITSPERPIXEL(format),
-                                                 segments[0].image->bytes_per_line, format);
+    const XImage& first = *segments[0].shared.image();
+    surface = SDL_CreateRGBSurfaceWithFormatFrom(first.data, width, height, SDL_BITSPERPIXEL(format),
+                                                 first.bytes_per_line, format);
     return surface != nullptr;
   }
 
@@ -94,14 +65,8 @@ struct SharedSurface::State {
     SDL_FreeSurface(surface);
     surface = nullptr;
     for (Segment& segment : segments) {
-      // After the requests that put it: the server has read it by the time it lets go.
-      if (segment.info.shmseg != 0) XShmDetach(display, &segment.info);
-      if (segment.info.shmaddr != nullptr) shmdt(segment.info.shmaddr);
-      if (segment.image != nullptr) {
-        segment.image->data = nullptr;  // the segment's, not the image's to free
-        XDestroyImage(segment.image);
-      }
-      segment = {};
+      segment.shared.Release();
+      segment.lastPut = 0;
     }
   }
 };
@@ -147,7 +112,7 @@ SDL_Surface* SharedSurface::Surface(int width, int height) {
       XSync(s.display, False);  // both still being read: seldom, as the server is quicker
     }
   }
-  s.surface->pixels = s.segments[s.current].info.shmaddr;
+  s.surface->pixels = s.segments[s.current].shared.image()->data;
   return s.surface;
 }
 
@@ -157,8 +122,8 @@ bool SharedSurface::Update(const SDL_Rect* rects, int count) {
   Segment& segment = s.segments[s.current];
   bool sent = true;
   for (int i = 0; i < count; ++i) {
-    sent = sent && XShmPutImage(s.display, s.window, s.gc, segment.image, rects[i].x, rects[i].y,
-                                rects[i].x, rects[i].y, unsigned(rects[i].w),
+    sent = sent && XShmPutImage(s.display, s.window, s.gc, segment.shared.image(), rects[i].x,
+                                rects[i].y, rects[i].x, rects[i].y, unsigned(rects[i].w),
                                 unsigned(rects[i].h), True);
   }
   segment.lastPut = NextRequest(s.display) - 1;

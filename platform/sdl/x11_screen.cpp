@@ -9,20 +9,17 @@
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
 #include <xcb/shm.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 #include "platform/sdl/x11_connection.h"
 #include "platform/sdl/x11_screen_changes.h"
+#include "platform/sdl/x11_shared_image.h"
 
 namespace sdl {
 namespace {
@@ -70,20 +67,9 @@ void CopyPixels(XImage& image, size_t top, size_t bottom, uint32_t* pixels, size
   }
 }
 
-bool g_attachFailed = false;
-int NoteAttachError(Display*, XErrorEvent*) {
-  g_attachFailed = true;
-  return 0;
-}
-
 // A shared-memory image of the whole screen, attached to the X server.
 class SharedImage {
  public:
-  SharedImage() = default;
-  SharedImage(const SharedImage&) = delete;
-  SharedImage& operator=(const SharedImage&) = delete;
-  ~SharedImage() { Release(); }
-
   // The screen of width x height into the pixels; false when the server cannot
   // share memory with this process or refuses. The bands that changed are asked for
   // all at once, and each is copied out while the server fills the next: its work
@@ -92,7 +78,8 @@ class SharedImage {
   bool Read(Display* display, Window root, unsigned width, unsigned height, uint32_t* pixels,
             size_t pitch) {
     if (!Ready(display, root, width, height)) return false;
-    xcb_connection_t* connection = XGetXCBConnection(display_);
+    XImage& image = *shared_.image();
+    xcb_connection_t* connection = XGetXCBConnection(display);
     const size_t rows = (height + kScreenBands - 1) / kScreenBands;
     const ScreenBands changed = changes_->Take(rows);
     std::array<xcb_shm_get_image_cookie_t, kScreenBands> bands;
@@ -102,7 +89,7 @@ class SharedImage {
       bands[band] = xcb_shm_get_image(
           connection, xcb_drawable_t(root), 0, int16_t(top), uint16_t(width),
           uint16_t(std::min(rows, height - top)), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
-          xcb_shm_seg_t(segment_.shmseg), uint32_t(top * size_t(image_->bytes_per_line)));
+          xcb_shm_seg_t(shared_.segment().shmseg), uint32_t(top * size_t(image.bytes_per_line)));
     }
     xcb_flush(connection);
     // Every reply is taken, even after a refusal, so that none is left waiting.
@@ -116,7 +103,7 @@ class SharedImage {
         std::free(error);
       }
       const size_t top = band * rows, bottom = std::min<size_t>(height, top + rows);
-      if (read) CopyPixels(*image_, top, bottom, pixels, pitch);
+      if (read) CopyPixels(image, top, bottom, pixels, pitch);
     }
     // What the segment holds is no longer known.
     if (!read) changes_->ChangeAll();
@@ -128,63 +115,23 @@ class SharedImage {
   // size; false when the server cannot share memory with this process.
   bool Ready(Display* display, Window root, unsigned width, unsigned height) {
     if (unusable_) return false;
-    if (image_ != nullptr && unsigned(image_->width) == width &&
-        unsigned(image_->height) == height) {
+    const XImage* image = shared_.image();
+    if (image != nullptr && unsigned(image->width) == width &&
+        unsigned(image->height) == height) {
       return true;
     }
-    Release();
-    display_ = display;
-    if (!Make(width, height)) {
-      Release();
+    changes_.reset();
+    const int screen = DefaultScreen(display);
+    if (!shared_.Make(display, DefaultVisual(display, screen), DefaultDepth(display, screen),
+                      width, height, true)) {
       unusable_ = true;
       return false;
     }
-    changes_ = std::make_unique<ScreenChanges>(display_, root);
+    changes_ = std::make_unique<ScreenChanges>(display, root);
     return true;
   }
 
-  bool Make(unsigned width, unsigned height) {
-    if (!XShmQueryExtension(display_)) return false;
-    const int screen = DefaultScreen(display_);
-    image_ = XShmCreateImage(display_, DefaultVisual(display_, screen),
-                             unsigned(DefaultDepth(display_, screen)), ZPixmap, nullptr, &segment_,
-                             width, height);
-    if (image_ == nullptr) return false;
-    segment_.shmid = shmget(IPC_PRIVATE, size_t(image_->bytes_per_line) * height, IPC_CREAT | 0600);
-    if (segment_.shmid < 0) return false;
-    segment_.shmaddr = image_->data = static_cast<char*>(shmat(segment_.shmid, nullptr, 0));
-    if (segment_.shmaddr == reinterpret_cast<char*>(-1)) {
-      segment_.shmaddr = image_->data = nullptr;
-      return false;
-    }
-    segment_.readOnly = False;
-    // A server on another machine refuses the attachment, and says so only by an
-    // error event, which is caught here rather than ending the process.
-    XSync(display_, False);
-    g_attachFailed = false;
-    const auto previous = XSetErrorHandler(NoteAttachError);
-    const bool attached = XShmAttach(display_, &segment_) && (XSync(display_, False), true);
-    XSetErrorHandler(previous);
-    attached_ = attached && !g_attachFailed;
-    // Freed once both sides let go of it, even when the process ends abruptly.
-    shmctl(segment_.shmid, IPC_RMID, nullptr);
-    return attached_;
-  }
-
-  void Release() {
-    changes_.reset();
-    if (attached_) XShmDetach(display_, &segment_);
-    if (image_ != nullptr) XDestroyImage(image_);
-    if (segment_.shmaddr != nullptr) shmdt(segment_.shmaddr);
-    image_ = nullptr;
-    segment_ = {};
-    attached_ = false;
-  }
-
-  Display* display_ = nullptr;
-  XImage* image_ = nullptr;
-  XShmSegmentInfo segment_{};
-  bool attached_ = false;
+  SharedXImage shared_;
   bool unusable_ = false;
   std::unique_ptr<ScreenChanges> changes_;  // to the screen since the segment last read it
 };
