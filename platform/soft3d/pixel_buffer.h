@@ -19,7 +19,7 @@
 //   is written and holds its own value; clear, it holds the noted clear's.
 // - over cleared: said of pixels whose tile bits are all clear in every buffer a
 //   draw reaches, so that a writer may take them to hold the clear's colour and
-//   depth and read nothing.
+//   depth, and read nothing but the colours it replaces.
 // - claim: what the rasterizer does before a writer writes a run or a pixel: it
 //   asks whether the pixels are over cleared, takes or readies them, and tells the
 //   writer what it may leave out.

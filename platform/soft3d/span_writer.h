@@ -74,8 +74,8 @@ struct SpanWriters {
   // Tests against and keeps what the buffers hold.
   SpanWriter overStored;
   // Takes every pixel of the span to hold the cleared colour and depth, reads
-  // nothing but, when it tells its changes, the colours it replaces, and writes
-  // every pixel: the same pixels as overStored over cleared ones.
+  // nothing but the colours it replaces, to tell its changes, and writes every
+  // pixel: the same pixels as overStored over cleared ones.
   SpanWriter overCleared;
   // The colour alone, for a span over cleared pixels that passes the depth test at
   // every pixel, whose depth the depth buffer keeps by other means.
