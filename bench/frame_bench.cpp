@@ -19,6 +19,7 @@
 
 #include "app/settings.h"
 #include "bench/best_of_batches.h"
+#include "bench/main_loop.h"
 #include "display/display.h"
 #include "scene/scene.h"
 
@@ -136,9 +137,7 @@ bool Measure(UINT width, UINT height) {
   for (const auto& count : counts) {
     met = MeasureSamples(width, height, count.samples, count.target) && met;
   }
-  delete g_pScene;
-  g_pScene = nullptr;
-  DestroyDisplay();
+  TearDownDisplay();
   return met;
 }
 

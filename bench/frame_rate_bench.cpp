@@ -39,9 +39,7 @@ int main(int argc, char** argv) {
   completed = completed && DrawFrames(frames);
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
 
-  delete g_pScene;
-  g_pScene = nullptr;
-  DestroyDisplay();
+  TearDownDisplay();
   if (!completed) {
     std::fprintf(stderr, "frame_rate_bench: the program was asked to end before the last frame\n");
     return 1;

@@ -1,5 +1,6 @@
 // The main loop's passes, as WinMain runs them: drain the message queue, and when it
-// is empty and the program is active, draw and present one frame with Scene::Render.
+// is empty and the program is active, draw and present one frame with Scene::Render;
+// and its end.
 #pragma once
 
 #include "display/display.h"
@@ -24,4 +25,12 @@ inline bool DrawFrames(long frames) {
     }
   }
   return true;
+}
+
+// Ends the display as WinMain does: the Scene's buffers belong to the device, so the
+// Scene goes first.
+inline void TearDownDisplay() {
+  delete g_pScene;
+  g_pScene = nullptr;
+  DestroyDisplay();
 }

@@ -110,9 +110,7 @@ int main(int argc, char** argv) {
   const double serverPerFrame =
       server != 0 ? (ProcessorTime(server) - serverBefore) / (kBatches * kFramesPerBatch) : 0;
 
-  delete g_pScene;
-  g_pScene = nullptr;
-  DestroyDisplay();
+  TearDownDisplay();
   if (!completed) {
     std::fprintf(stderr, "present_bench: the program was asked to end before the last frame\n");
     return 1;

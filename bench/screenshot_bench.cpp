@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "bench/best_of_batches.h"
+#include "bench/main_loop.h"
 #include "display/display.h"
 #include "scene/scene.h"
 #include "screenshot/bmp_encoder.h"
@@ -97,12 +98,6 @@ void Build(bool fullScreen) {
   g_pScene->Render();
 }
 
-void Destroy() {
-  delete g_pScene;
-  g_pScene = nullptr;
-  DestroyDisplay();
-}
-
 }  // namespace
 
 int main() {
@@ -115,12 +110,12 @@ int main() {
   const auto nothing = [] {};
   Build(true);
   const bool fullScreen = Measure("in full screen", nothing);
-  Destroy();
+  TearDownDisplay();
   Build(false);
   const bool window = Measure("from a window", nothing);
   const bool presented =
       Measure("from a window, a frame presented before each", [] { g_pScene->Render(); });
-  Destroy();
+  TearDownDisplay();
   rmdir(folder);
   return fullScreen && window && presented ? 0 : 1;
 }
