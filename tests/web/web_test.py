@@ -284,3 +284,12 @@ class DialogsTest(PageTest):
                     self.assertEqual(self.page.evaluate("quorvane.exitCode"), exit_code)
                 self.assertEqual(self.page.dialogs,
                                  [(kind, message.replace("\r\n", "\n")) for kind, message in dialogs])
+
+
+class LongUseTest(PageTest):
+    def test_the_program_ends_with_a_quiet_console(self):
+        # By Esc, and by the close a new start asks for.
+        self.hold("Escape", "quorvane.exitCode !== null", "the exit")
+        self.start(SHIPPED)
+        self.start(SHIPPED)
+        self.assertEqual([line for line in self.page.console if line.startswith("exception:")], [])
