@@ -293,3 +293,17 @@ class LongUseTest(PageTest):
         self.start(SHIPPED)
         self.start(SHIPPED)
         self.assertEqual([line for line in self.page.console if line.startswith("exception:")], [])
+
+    def test_ended_programs_are_collected(self):
+        # Each start is a whole program's memory: one that the page or the next start
+        # still holds stays for as long as the page.
+        self.page.evaluate("""window.collectedPrograms = 0,
+          window.programs = new FinalizationRegistry(() => ++collectedPrograms),
+          programs.register(quorvane.program, 0), true""")
+        for _ in range(3):
+            self.start(SHIPPED)
+            self.page.evaluate("programs.register(quorvane.program, 0), true")
+        # Finalisers run in a task of their own after the collection that found them.
+        self.page.call("HeapProfiler.collectGarbage")
+        self.page.call("HeapProfiler.collectGarbage")
+        self.page.wait_for("collectedPrograms === 3", timeout=10, what="the ended programs collected")

@@ -69,7 +69,9 @@ function ended(code) {
   if (quorvane.startAfterExit !== null) {
     const {text} = quorvane.startAfterExit;
     quorvane.startAfterExit = null;
-    start(text);
+    // Once the ended program's stack has unwound: an error the new one makes while it
+    // is built keeps its stack's frames, which would keep the ended program alive.
+    queueMicrotask(() => start(text));
   }
 }
 
