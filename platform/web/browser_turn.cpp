@@ -26,7 +26,13 @@ EM_JS(void, web_wait_for_browser, (int what), {
     const channel = new MessageChannel();
     channel.port1.onmessage = () => {
       channel.port1.close();
-      resume();
+      // The page may hold the program back until it has put away what it was given.
+      const held = Module.holdBack && Module.holdBack();
+      if (held) {
+        held.then(resume);
+      } else {
+        resume();
+      }
     };
     channel.port2.postMessage(0);
   });

@@ -31,6 +31,10 @@ READ_CANVAS = """(() => {
 })()"""
 
 
+# A screenshot's link downloaded as the browser would: its bytes.
+DOWNLOAD = "(async (link) => new Uint8Array(await (await fetch(link.href)).arrayBuffer()))"
+
+
 def settings(**values):
     """The shipped settings file with the given keys' lines replaced."""
     text = SHIPPED
@@ -93,6 +97,12 @@ class PageTest(unittest.TestCase):
                   width: client.width, height: client.height,
                   title: document.querySelector('#desktop .window .title').textContent};
         })()""")
+
+    def listed(self):
+        """The screenshots' names as the list links them, newest first, once every
+        file listed is kept."""
+        return self.page.evaluate("quorvane.kept.then(() => [...document.querySelectorAll('#screenshots li')]"
+                                  ".map(item => item.querySelector('a').download))")
 
     def hold(self, key, until, what):
         self.page.key(key, down=True)
@@ -162,15 +172,14 @@ class KeysTest(PageTest):
         self.start(SHIPPED)
         count = self.page.evaluate("quorvane.screenshots.size")
         self.hold("F12", f"quorvane.screenshots.size > {count}", "another screenshot")
-        names = self.page.evaluate("[...document.querySelectorAll('#screenshots li a')].map(a => a.download)")
-        self.assertEqual(names, [f"screen{n:03}.bmp" for n in reversed(range(len(names)))])
-        found = self.page.evaluate("""(() => {
+        self.assertEqual(self.listed(), [f"screen{n:03}.bmp" for n in reversed(range(len(self.listed())))])
+        found = self.page.evaluate(f"""(async () => {{
           const link = document.querySelector('#screenshots li a');
-          const bytes = quorvane.screenshots.get(link.download);
+          const bytes = await {DOWNLOAD}(link);
           const desktop = document.getElementById('desktop');
-          return {name: link.download, href: link.href, bytes: btoa(String.fromCharCode(...bytes.subarray(0, 54))),
-                  size: bytes.length, width: desktop.clientWidth, height: desktop.clientHeight};
-        })()""")
+          return {{name: link.download, href: link.href, bytes: btoa(String.fromCharCode(...bytes.subarray(0, 54))),
+                  size: bytes.length, width: desktop.clientWidth, height: desktop.clientHeight}};
+        }})()""")
         self.assertTrue(found["href"].startswith("blob:"))
         header = base64.b64decode(found["bytes"])
         magic, file_size, _, offset, _, width, height, _, bits, compression = struct.unpack(
@@ -287,6 +296,43 @@ class DialogsTest(PageTest):
 
 
 class LongUseTest(PageTest):
+    def test_screenshots_go_on_across_starts_until_every_name_is_taken(self):
+        # The first 994 names are taken by empty files put into the program's folder,
+        # which the page lists as the program's own: the rest are real screenshots.
+        self.page.evaluate("""(() => {
+          for (let n = 0; n < 994; ++n) quorvane.program.FS.writeFile(`/screen${String(n).padStart(3, '0')}.bmp`, '');
+          return true;
+        })()""")
+        self.page.wait_for("quorvane.screenshots.size === 994", what="the empty files listed")
+        self.hold("F12", "quorvane.screenshots.size >= 997", "three screenshots")
+        self.start(SHIPPED)
+        self.hold("F12", "quorvane.screenshots.size === 999", "the last two names taken")
+        self.page.key("F12", down=True)
+        try:
+            self.wait_for_frames(5)
+        finally:
+            self.page.key("F12", down=False)
+        self.assertEqual(self.listed(), [f"screen{n:03}.bmp" for n in reversed(range(999))])
+        # Every link downloads; the empty files are still empty, and each screenshot is
+        # a whole BMP.
+        sizes = self.page.evaluate(f"""(async () => {{
+          const sizes = {{}};
+          for (const link of document.querySelectorAll('#screenshots li a')) {{
+            const bytes = await {DOWNLOAD}(link);
+            const whole = bytes.length > 54 && bytes[0] === 0x42 && bytes[1] === 0x4D &&
+                          new DataView(bytes.buffer).getUint32(2, true) === bytes.length;
+            sizes[link.download] = whole ? 'bmp' : bytes.length;
+          }}
+          return sizes;
+        }})()""")
+        self.assertEqual(sizes, {f"screen{n:03}.bmp": 0 if n < 994 else "bmp" for n in range(999)})
+        # Cleared, the list is empty and the next screenshot takes the first name again.
+        self.page.evaluate("document.getElementById('clear-screenshots').click(), true")
+        self.assertEqual(self.listed(), [])
+        self.assertTrue(self.page.evaluate("document.getElementById('clear-screenshots').hidden"))
+        self.hold("F12", "quorvane.screenshots.size > 0", "a screenshot after the clearing")
+        self.assertEqual(self.listed()[-1], "screen000.bmp")
+
     def test_the_program_ends_with_a_quiet_console(self):
         # By Esc, and by the close a new start asks for.
         self.hold("Escape", "quorvane.exitCode !== null", "the exit")
