@@ -333,6 +333,31 @@ class LongUseTest(PageTest):
         self.hold("F12", "quorvane.screenshots.size > 0", "a screenshot after the clearing")
         self.assertEqual(self.listed()[-1], "screen000.bmp")
 
+    def test_a_settings_text_too_long_to_edit_is_given_whole(self):
+        # Pasted over the whole box: the key that matters comes after 100,000
+        # characters of many scripts.
+        filler = "".join(chr(0x20 + (n * 7919) % 0x2FFE0) for n in range(100_000)).replace("\x7f", " ")
+        text = settings(fullscreen="no") + filler + "\nmultisample = 17\n"
+        self.page.dialogs.clear()
+        self.page.evaluate("document.getElementById('settings').select(), true")
+        self.page.call("Input.insertText", {"text": text})
+        found = self.page.evaluate("""({box: document.getElementById('settings').hidden,
+          value: document.getElementById('settings').value,
+          notice: document.getElementById('settings-too-large').hidden ? null :
+                  document.getElementById('settings-too-large-text').textContent})""")
+        self.assertEqual(found, {"box": True, "value": "",
+                                 "notice": f"The file has {len(text):,} characters, too many to edit here "
+                                           "(at most 8,192). Starting again gives the program the whole file."})
+        self.page.evaluate("document.getElementById('start-with-settings').click(), true", True)
+        self.page.wait_for("quorvane.starts === 2 && quorvane.exitCode !== null", what="the start's end")
+        self.assertEqual(self.page.dialogs, [("alert", "Error\n\nCouldn't create Direct3D device interface.")])
+        # Another file is edited in the box again, as typed.
+        self.page.evaluate("document.getElementById('edit-new-settings').click(), true")
+        self.page.call("Input.insertText", {"text": "width = 640"})
+        self.assertEqual(self.page.evaluate("""[document.getElementById('settings').value,
+          document.getElementById('settings').hidden, document.getElementById('settings-too-large').hidden]"""),
+                         ["width = 640", False, True])
+
     def test_the_program_ends_with_a_quiet_console(self):
         # By Esc, and by the close a new start asks for.
         self.hold("Escape", "quorvane.exitCode !== null", "the exit")

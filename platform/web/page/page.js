@@ -8,7 +8,6 @@
 const desktop = document.getElementById('desktop');
 const frameRate = document.getElementById('frame-rate');
 const status = document.getElementById('status');
-const settings = document.getElementById('settings');
 const screenshotList = document.getElementById('screenshots');
 const clearScreenshots = document.getElementById('clear-screenshots');
 const exitBanner = document.getElementById('exit');
@@ -125,7 +124,7 @@ function start(text) {
     onRuntimeInitialized() {
       const FS = this.FS;
       if (text === undefined) {
-        settings.value = new TextDecoder().decode(FS.readFile(kSettingsPath));
+        settingsBox.show(new TextDecoder().decode(FS.readFile(kSettingsPath)));
       } else if (text === null) {
         FS.unlink(kSettingsPath);
       } else {
@@ -158,8 +157,8 @@ function start(text) {
 }
 quorvane.start = start;
 
-document.getElementById('start-again').addEventListener('click', () => start(settings.value));
-document.getElementById('start-with-settings').addEventListener('click', () => start(settings.value));
+document.getElementById('start-again').addEventListener('click', () => start(settingsBox.text()));
+document.getElementById('start-with-settings').addEventListener('click', () => start(settingsBox.text()));
 document.getElementById('start-without-settings').addEventListener('click', () => start(null));
 clearScreenshots.addEventListener('click', clearScreenshotList);
 // The shipped file, as packed into the program.
