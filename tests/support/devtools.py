@@ -142,12 +142,12 @@ class Browser:
         executable = find_chromium()
         if not executable:
             raise DevToolsError("chromium was not found (set QUORVANE_CHROMIUM or put it on PATH)")
-        self._profile = tempfile.mkdtemp(prefix="quorvane-chromium-")
+        self.profile = tempfile.mkdtemp(prefix="quorvane-chromium-")
         arguments = [
             executable, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
             "--disable-background-networking", "--disable-component-update", "--disable-sync",
             "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
-            f"--user-data-dir={self._profile}", f"--window-size={width},{height}",
+            f"--user-data-dir={self.profile}", f"--window-size={width},{height}",
             "--remote-debugging-port=0", "about:blank",
         ]
         if os.geteuid() == 0:
@@ -155,6 +155,8 @@ class Browser:
         self._process = subprocess.Popen(arguments, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                          stderr=subprocess.PIPE, text=True)
         self._browser_url = self._read_address()
+        # The browser's own process, which the benchmarks weigh.
+        self.pid = self._process.pid
 
     def _read_address(self):
         seen = []
@@ -193,4 +195,4 @@ class Browser:
         except subprocess.TimeoutExpired:
             self._process.kill()
             self._process.wait()
-        shutil.rmtree(self._profile, ignore_errors=True)
+        shutil.rmtree(self.profile, ignore_errors=True)
