@@ -40,6 +40,7 @@ function collectScreenshots(program) {
   for (const name of FS.readdir('/')) {
     if (!kScreenshotName.test(name) || quorvane.screenshots.has(name)) continue;
     const bytes = FS.readFile('/' + name);
+    const size = bytes.length;
     FS.truncate('/' + name, 0);
     const item = document.createElement('li');
     item.textContent = `${name} (saving…)`;
@@ -51,7 +52,7 @@ function collectScreenshots(program) {
       const link = document.createElement('a');
       link.href = URL.createObjectURL(file);
       link.download = name;
-      link.textContent = `${name} (${bytes.length} bytes)`;
+      link.textContent = `${name} (${size} bytes)`;
       item.replaceChildren(link);
     });
     quorvane.kept = Promise.all([quorvane.kept, kept]);
@@ -61,10 +62,12 @@ function collectScreenshots(program) {
 // Forgets every screenshot, in the running program's folder too: the next one is
 // screen000.bmp again.
 function clearScreenshotList() {
+  // A start whose runtime is still loading has none of the names yet.
+  const FS = quorvane.running ? quorvane.program.FS : null;
   for (const [name, item] of quorvane.screenshots) {
     const link = item.querySelector('a');
     if (link) URL.revokeObjectURL(link.href);
-    if (quorvane.running) quorvane.program.FS.unlink('/' + name);
+    if (FS && FS.analyzePath('/' + name).exists) FS.unlink('/' + name);
   }
   quorvane.screenshots.clear();
   screenshotList.replaceChildren();
