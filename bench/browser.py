@@ -2,8 +2,8 @@
 WebAssembly (frame_bench on a page of its own), the frame rate of the program's
 page in an 800 x 600 window, and the page under long use: its memory and time with
 all 999 screenshots taken, across 30 starts, and with a settings text of 2 M
-characters. Memory is a process's private footprint as Chromium counts it on Linux
-(anonymous resident memory and swap), in MB.
+characters. Memory is a process's private footprint in MB, from Chromium's own
+memory dump (on Linux its anonymous resident memory and swap).
     browser.py BUILD_WEB
 Prints frame_bench's lines, then:
     page 800x600 FRAMES_PER_SECOND
@@ -41,34 +41,30 @@ RANDOM_TEXT = """((length) => {
 })"""
 
 
-def private_footprint(pid):
-    """A process's private memory footprint in MB, as Chromium reckons it on Linux."""
-    fields = {}
-    with open(f"/proc/{pid}/status") as status:
-        for line in status:
-            name, _, value = line.partition(":")
-            fields[name] = value
-    return sum(int(fields.get(name, "0 kB").split()[0]) for name in ("RssAnon", "VmSwap")) / 1024
-
-
-def renderers(profile):
-    """The renderer processes of the browser with this profile folder, which each
-    names on its command line."""
-    found = []
-    for entry in os.listdir("/proc"):
-        try:
-            with open(f"/proc/{entry}/cmdline", "rb") as file:
-                arguments = file.read()
-        except (NotADirectoryError, FileNotFoundError, PermissionError):
-            continue
-        if b"--type=renderer" in arguments and f"--user-data-dir={profile}".encode() in arguments:
-            found.append(int(entry))
-    return found
+def memory(page):
+    """The private memory footprint in MB of the page's renderer and of the browser's
+    own process, from a memory dump of Chromium's tracing: its processes' names come
+    with the dump, and the page's renderer is the one renderer the page's trace names."""
+    page.call("Tracing.start", {
+        "traceConfig": {"includedCategories": ["disabled-by-default-memory-infra"],
+                        "memoryDumpConfig": {"triggers": []}},
+        "transferMode": "ReturnAsStream"})
+    page.call("Tracing.requestMemoryDump", {"levelOfDetail": "light"})
+    page.call("Tracing.end")
+    trace = json.loads(page.read_stream(page.wait_for_event("Tracing.tracingComplete")["stream"]))
+    events = trace["traceEvents"] if isinstance(trace, dict) else trace
+    names = {event["pid"]: event["args"]["name"] for event in events
+             if event.get("ph") == "M" and event.get("name") == "process_name"}
+    footprints = {}
+    for event in events:
+        totals = event.get("args", {}).get("dumps", {}).get("process_totals", {}) if event.get("ph") == "v" else {}
+        if "private_footprint_bytes" in totals and names.get(event["pid"]) in ("Renderer", "Browser"):
+            footprints[names[event["pid"]]] = int(totals["private_footprint_bytes"], 16) / 1e6
+    return footprints["Renderer"], footprints["Browser"]
 
 
 class PageUnderUse:
-    """The program's page in a browser of its own, with its renderer found: of the
-    browser's renderers, the one with the most memory once the program runs."""
+    """The program's page in a browser of its own."""
 
     def __init__(self, address, settings_text):
         self.browser = devtools.Browser(width=1400, height=1000)
@@ -77,8 +73,6 @@ class PageUnderUse:
         self.page.wait_for("window.quorvane && quorvane.frames > 2", what="the page's first frames")
         self.settings_text = settings_text
         self.start()
-        self.renderer = max(renderers(self.browser.profile), key=private_footprint)
-        self.browser_pid = self.browser.pid
 
     def close(self):
         self.browser.close()
@@ -87,7 +81,7 @@ class PageUnderUse:
         """The renderer's and the browser's memory after a full garbage collection."""
         self.page.call("HeapProfiler.collectGarbage")
         self.page.call("HeapProfiler.collectGarbage")
-        return private_footprint(self.renderer), private_footprint(self.browser_pid)
+        return memory(self.page)
 
     def start(self, timeout=30):
         """Starts again as the user does, with the settings text in the box; the

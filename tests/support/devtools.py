@@ -100,6 +100,28 @@ class Page:
                     raise DevToolsError(f"{method}: {message['error']}")
                 return message.get("result", {})
 
+    def wait_for_event(self, method, timeout=30.0):
+        """The parameters of the first event of that name yet to be handled."""
+        deadline = time.monotonic() + timeout
+        while True:
+            for index, message in enumerate(self._events):
+                if message["method"] == method:
+                    del self._events[index]
+                    return message.get("params", {})
+            if time.monotonic() > deadline:
+                raise DevToolsError(f"timed out waiting for {method}")
+            self._receive()
+
+    def read_stream(self, handle):
+        """The whole text of a stream the browser returned, such as a trace."""
+        parts = []
+        while True:
+            chunk = self.call("IO.read", {"handle": handle})
+            parts.append(chunk["data"])
+            if chunk.get("eof"):
+                self.call("IO.close", {"handle": handle})
+                return "".join(parts)
+
     def evaluate(self, expression, gesture=False):
         """The value of a script expression in the page; promises are awaited. With
         `gesture` the page takes it as a user's, as a click would be."""
@@ -142,12 +164,12 @@ class Browser:
         executable = find_chromium()
         if not executable:
             raise DevToolsError("chromium was not found (set QUORVANE_CHROMIUM or put it on PATH)")
-        self.profile = tempfile.mkdtemp(prefix="quorvane-chromium-")
+        self._profile = tempfile.mkdtemp(prefix="quorvane-chromium-")
         arguments = [
             executable, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
             "--disable-background-networking", "--disable-component-update", "--disable-sync",
             "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
-            f"--user-data-dir={self.profile}", f"--window-size={width},{height}",
+            f"--user-data-dir={self._profile}", f"--window-size={width},{height}",
             "--remote-debugging-port=0", "about:blank",
         ]
         if os.geteuid() == 0:
@@ -155,8 +177,6 @@ class Browser:
         self._process = subprocess.Popen(arguments, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                          stderr=subprocess.PIPE, text=True)
         self._browser_url = self._read_address()
-        # The browser's own process, which the benchmarks weigh.
-        self.pid = self._process.pid
 
     def _read_address(self):
         seen = []
@@ -195,4 +215,4 @@ class Browser:
         except subprocess.TimeoutExpired:
             self._process.kill()
             self._process.wait()
-        shutil.rmtree(self.profile, ignore_errors=True)
+        shutil.rmtree(self._profile, ignore_errors=True)
