@@ -47,7 +47,7 @@ const screenshotStore = (() => {
         // A full disk or a refused quota: the file is kept in memory rather than lost.
       }
     }
-    return new Blob([bytes]);
+    return new Blob([bytes], {type: 'image/bmp'});
   }
 
   return {
