@@ -14,6 +14,13 @@ headless_packages=(xvfb xdotool x11-utils)
 # too, and they run on virtual X servers (xwininfo waits for each to answer).
 bench_packages=(libgtest-dev xvfb x11-utils)
 
+# What scripts/package needs: Debian's build flags and dpkg-shlibdeps, which read
+# the package's dependencies from the binary.
+package_packages=(dpkg-dev)
+# What the Debian package's test needs: a fresh Debian root to install it in, and
+# Debian's checks of the package and of its files.
+package_test_packages=(mmdebstrap lintian desktop-file-utils appstream)
+
 # The Windows executable, and Wine to run it: its Direct3D draws with OpenGL, here
 # Mesa's software rasteriser through Xvfb's GLX. Installed only where the scripts
 # can; without them the .exe is not built or its test is skipped.
