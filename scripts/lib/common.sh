@@ -7,7 +7,13 @@ repo_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 # window manager for the end-to-end test under one).
 build_packages=(cmake ninja-build g++ libsdl2-dev libx11-dev libxext-dev
   libx11-xcb-dev libxcb-shm0-dev libxcb-damage0-dev libxcb-xfixes0-dev)
-test_packages=(libgtest-dev clang libclang-rt-14-dev xvfb xdotool x11-utils xfonts-base openbox)
+test_packages=(libgtest-dev clang xvfb xdotool x11-utils xfonts-base openbox)
+# The fuzz targets' runtime, for the clang installed (clang-14 in bookworm): looked
+# up, not named, so the scripts follow Debian's version. Nothing without clang.
+clang_runtime_package() {
+  clang --version 2>/dev/null |
+    sed -n 's/.*clang version \([0-9]*\)\..*/libclang-rt-\1-dev/p' | head -n 1
+}
 # What a run on a machine without a display needs.
 headless_packages=(xvfb xdotool x11-utils)
 # What the benchmarks need besides building: the default build configures the tests
