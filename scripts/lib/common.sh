@@ -28,10 +28,11 @@ package_packages=(dpkg-dev)
 package_test_packages=(mmdebstrap lintian desktop-file-utils appstream)
 
 # The Windows executable, and Wine to run it: its Direct3D draws with OpenGL, here
-# Mesa's software rasteriser through Xvfb's GLX. Installed only where the scripts
-# can; without them the .exe is not built or its test is skipped.
+# Mesa's software rasteriser through Xvfb's GLX; unzip for the Windows zip's test.
+# Installed only where the scripts can; without them the .exe is not built or its
+# test is skipped.
 windows_packages=(g++-mingw-w64-x86-64)
-wine_packages=(wine wine64 libgl1 libglx-mesa0 libgl1-mesa-dri)
+wine_packages=(wine wine64 libgl1 libglx-mesa0 libgl1-mesa-dri unzip)
 # The browser build and its tests: Emscripten, headless Chromium, and Debian's own
 # Python with its WebSocket client to speak the DevTools protocol. Installed only as
 # root, like the Windows tools; without them the browser is left out.
