@@ -1,7 +1,9 @@
 """The web bundle as a web host serves it: unpacked into an empty folder, served from
-there alone, and opened in headless Chromium: the first frame, and Esc's exit.
+there alone, and opened in headless Chromium: the version in the footer, the first
+frame, and Esc's exit.
 
-Needs QUORVANE_WEB_BUNDLE (the zip that scripts/package makes)."""
+Needs QUORVANE_WEB_BUNDLE (the zip that scripts/package makes) and QUORVANE_VERSION
+(the project's)."""
 
 import os
 import tempfile
@@ -11,6 +13,7 @@ import zipfile
 import devtools  # tests/support, on PYTHONPATH
 
 BUNDLE = os.environ.get("QUORVANE_WEB_BUNDLE", "")
+VERSION = os.environ.get("QUORVANE_VERSION", "")
 
 # The page's own files, the program's script and WebAssembly, and the licence.
 FILES = {"index.html", "page.css", "page.js", "quorvane.js", "quorvane.wasm", "LICENSE"}
@@ -26,7 +29,7 @@ CANVAS_COLOURS = """(() => {
 
 
 class BundleTest(unittest.TestCase):
-    def test_the_unpacked_bundle_draws_its_first_frame_and_quits_on_esc(self):
+    def test_the_unpacked_bundle_shows_its_version_draws_and_quits_on_esc(self):
         with zipfile.ZipFile(BUNDLE) as bundle, tempfile.TemporaryDirectory() as folder:
             names = [name for name in bundle.namelist() if not name.endswith("/")]
             top = {name.split("/")[0] for name in names}
@@ -42,6 +45,7 @@ class BundleTest(unittest.TestCase):
                 # The shipped settings ask about full screen: No gives the window.
                 page.confirm_answer = False
                 page.wait_for("window.quorvane && quorvane.frames > 0", what="the first frame")
+                self.assertIn(f"Quorvane {VERSION} ", page.evaluate("document.querySelector('footer').textContent"))
                 self.assertGreater(page.evaluate(CANVAS_COLOURS), 8, "the canvas shows no picture")
                 page.key("Escape", down=True)
                 try:
