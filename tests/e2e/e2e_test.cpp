@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -262,12 +263,15 @@ TEST_F(EndToEnd, UnderAFileSizeLimitScreenshotsFailWithoutStubsAndTheProgramGoes
 
 // Without a display to show it on, the window cannot be made: the program says so
 // in the settings' language, on standard error with SDL's reason since no dialog can
-// be shown either, and ends with exit code 1 instead of running unseen.
+// be shown either, and ends with exit code 1 instead of running unseen. So it does
+// with zenity installed, which SDL runs for a box where it finds no X server, and
+// with zenity hidden from it.
 struct Undisplayable {
   const char* name;
   const char* display;
   const char* settings;  // none: no settings file, so the program asks first
   const char* message;
+  bool zenity;  // on PATH, or hidden
 };
 
 void PrintTo(const Undisplayable& surroundings, std::ostream* out) { *out << surroundings.name; }
@@ -279,8 +283,13 @@ TEST_P(WithoutADisplay, TheWindowCannotBeCreatedAndTheProgramEndsWithOne) {
   TempFolder folder;
   if (surroundings.settings != nullptr) WriteSettings(surroundings.settings);
   // No Wayland compositor either, whatever the machine runs.
-  ChildProcess program({QUORVANE_BINARY}, {std::string("DISPLAY=") + surroundings.display,
-                                           "WAYLAND_DISPLAY=quorvane-no-compositor"});
+  std::vector<std::string> environment = {std::string("DISPLAY=") + surroundings.display,
+                                          "WAYLAND_DISPLAY=quorvane-no-compositor"};
+  if (surroundings.zenity)
+    ASSERT_EQ(std::system("command -v zenity >/dev/null"), 0) << "zenity is not installed";
+  else
+    environment.push_back("PATH=" + folder.path());  // an empty folder: no zenity there
+  ChildProcess program({QUORVANE_BINARY}, environment);
   EXPECT_EQ(program.ExitCode(), 1);
   const std::string errors = program.ErrorOutput();
   EXPECT_NE(errors.find(surroundings.message), std::string::npos) << errors;
@@ -290,11 +299,15 @@ TEST_P(WithoutADisplay, TheWindowCannotBeCreatedAndTheProgramEndsWithOne) {
 INSTANTIATE_TEST_SUITE_P(
     , WithoutADisplay,
     ::testing::Values(
-        Undisplayable{"NoDisplayAtAll", "", "fullscreen = no\n", "Window Creation Error."},
+        Undisplayable{"NoDisplayAtAll", "", "fullscreen = no\n", "Window Creation Error.", true},
+        Undisplayable{"NoDisplayAtAllNorZenity", "", "fullscreen = no\n",
+                      "Window Creation Error.", false},
         // Nothing listens at display 59999: the range with-xvfb draws from ends before it.
         Undisplayable{"ADisplayWhoseServerIsGone", ":59999", "fullscreen = no\nlanguage = 1\n",
-                      "Chyba pri tvorbe okna."},
-        Undisplayable{"AskingWithoutADisplay", "", nullptr, "Window Creation Error."}),
+                      "Chyba pri tvorbe okna.", true},
+        Undisplayable{"AskingWithoutADisplay", "", nullptr, "Window Creation Error.", true},
+        Undisplayable{"AskingWithoutADisplayNorZenity", "", nullptr, "Window Creation Error.",
+                      false}),
     [](const ::testing::TestParamInfo<Undisplayable>& info) { return info.param.name; });
 
 // The X server goes away while the question is up. The program, on a server of its
