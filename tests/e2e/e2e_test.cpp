@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -260,6 +261,72 @@ TEST_F(EndToEnd, UnderAFileSizeLimitScreenshotsFailWithoutStubsAndTheProgramGoes
   EXPECT_EQ(program.ExitCode(), 0);
   EXPECT_EQ(ScreenshotCount(), 0);
 }
+
+// The program ended by a signal in the middle of writing a screenshot, with F12 held.
+// Where the folder can hold unnamed files nothing but whole screenshots is left, kill
+// -9 included; where it cannot (as on FAT), the signals that ask a program to end
+// remove the temporary name, and the program ends as the signal ends it.
+struct Ending {
+  const char* name;
+  int signal;
+  bool unnamedFiles;
+};
+
+void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
+
+class EndedWhileWriting : public EndToEnd, public ::testing::WithParamInterface<Ending> {};
+
+// True while the program has a file of `folder` open: a screenshot being written.
+bool WritesInto(pid_t program, const std::string& folder) {
+  const std::string descriptors = "/proc/" + std::to_string(program) + "/fd";
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(descriptors, error)) {
+    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    if (target.rfind(folder + "/", 0) == 0) return true;
+  }
+  return false;
+}
+
+TEST_P(EndedWhileWriting, LeavesOnlyWholeScreenshots) {
+  const Ending& ending = GetParam();
+  TempFolder folder;
+  if (ending.unnamedFiles && !folder.HoldsUnnamedFiles())
+    GTEST_SKIP() << folder.path() << " is on a file system without unnamed files";
+  WriteSettings(kWindowed);
+  std::vector<std::string> settings;
+  if (!ending.unnamedFiles) settings.push_back(std::string("LD_PRELOAD=") + QUORVANE_NO_UNNAMED_FILES);
+  ChildProcess program({QUORVANE_BINARY}, settings);
+  ASSERT_TRUE(ShowsAtItsPlace());
+  Xdotool("keydown F12");
+  // Once a screenshot is whole, the next one's write is caught in the act.
+  const bool caught = Eventually([] { return ScreenshotCount() > 0; }) &&
+                      PollUntil([&] { return WritesInto(program.Id(), folder.path()); }, kPatience,
+                                std::chrono::milliseconds(0));
+  program.Signal(ending.signal);
+  Xdotool("keyup F12");
+  ASSERT_TRUE(caught) << "no screenshot was being written";
+  EXPECT_EQ(program.EndingSignal(), ending.signal);
+  const int count = ScreenshotCount();
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    const std::string name = entry.path().filename();
+    EXPECT_NE(name.rfind("screenshot-", 0), 0u) << name << " was left behind";
+    if (name.rfind("screen", 0) == 0 && entry.path().extension() == ".bmp") {
+      Bitmap bitmap;
+      EXPECT_TRUE(ReadBitmap(name, &bitmap)) << name << " is not whole";
+      EXPECT_LT(std::stoi(name.substr(6, 3)), count) << name << " is out of the series";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , EndedWhileWriting,
+    ::testing::Values(Ending{"KilledWithUnnamedFiles", SIGKILL, true},
+                      Ending{"TerminatedWithUnnamedFiles", SIGTERM, true},
+                      Ending{"InterruptedWithUnnamedFiles", SIGINT, true},
+                      Ending{"TerminatedWithTemporaryNames", SIGTERM, false},
+                      Ending{"InterruptedWithTemporaryNames", SIGINT, false},
+                      Ending{"HungUpWithTemporaryNames", SIGHUP, false}),
+    [](const ::testing::TestParamInfo<Ending>& info) { return info.param.name; });
 
 // Without a display to show it on, the window cannot be made: the program says so
 // in the settings' language, on standard error with SDL's reason since no dialog can
