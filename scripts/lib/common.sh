@@ -5,10 +5,12 @@ repo_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 # What building needs, and what the tests need besides (an X server, real key
 # presses, xwininfo, the core fonts that SDL draws its X11 dialogs with, a window
 # manager for the end-to-end test under one, and zenity, the helper SDL runs for a
-# box where it finds no X server, for the tests without a display).
+# box where it finds no X server, for the tests without a display, and setxkbmap for
+# keys on a French layout).
 build_packages=(cmake ninja-build g++ libsdl2-dev libx11-dev libxext-dev
   libx11-xcb-dev libxcb-shm0-dev libxcb-damage0-dev libxcb-xfixes0-dev)
-test_packages=(libgtest-dev clang libclang-rt-14-dev xvfb xdotool x11-utils xfonts-base openbox zenity)
+test_packages=(libgtest-dev clang libclang-rt-14-dev xvfb xdotool x11-utils xfonts-base openbox zenity
+  x11-xkb-utils)
 # What a run on a machine without a display needs.
 headless_packages=(xvfb xdotool x11-utils)
 # What the benchmarks need besides building: the default build configures the tests
