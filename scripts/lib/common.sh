@@ -3,11 +3,14 @@
 repo_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
 # What building needs, and what the tests need besides (an X server, real key
-# presses, xwininfo, the core fonts that SDL draws its X11 dialogs with, and a
-# window manager for the end-to-end test under one).
+# presses, xwininfo, the core fonts that SDL draws its X11 dialogs with, a window
+# manager for the end-to-end test under one, and zenity, the helper SDL runs for a
+# box where it finds no X server, for the tests without a display, and setxkbmap for
+# keys on a French layout).
 build_packages=(cmake ninja-build g++ libsdl2-dev libx11-dev libxext-dev
   libx11-xcb-dev libxcb-shm0-dev libxcb-damage0-dev libxcb-xfixes0-dev)
-test_packages=(libgtest-dev clang xvfb xdotool x11-utils xfonts-base openbox)
+test_packages=(libgtest-dev clang xvfb xdotool x11-utils xfonts-base openbox zenity
+  x11-xkb-utils)
 # The fuzz targets' runtime, for the clang installed (clang-14 in bookworm): looked
 # up, not named, so the scripts follow Debian's version. Nothing without clang.
 clang_runtime_package() {

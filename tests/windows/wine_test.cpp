@@ -272,6 +272,41 @@ TEST_F(Wine, TheZipRunsFromAnEmptyFolderOfAFreshPrefix) {
   EXPECT_EQ(std::system((wineserver + " -k 2>/dev/null; " + wineserver + " -w").c_str()), 0);
 }
 
+// A window asked larger than the screen: Windows makes it no larger than its maximum
+// tracking size, the screen's size plus the frame. So does the SDL build, whose frame
+// the window system draws outside the client area. The client areas agree up to the
+// frame that Wine draws inside its window.
+TEST_F(Wine, AWindowLargerThanTheScreenIsLimitedToItInBothBuilds) {
+  TempFolder folder;
+  WriteSettings("width = 100000\nheight = 100000\nfullscreen = no\n");
+  SeenWindow sdl;
+  {
+    ChildProcess program({kSdlProgram});
+    ASSERT_TRUE(program.Started()) << kSdlProgram;
+    ASSERT_TRUE(Eventually([&] { return ProgramWindow(&sdl); })) << "the SDL build showed no window";
+    ASSERT_TRUE(HoldKeyUntil("Escape", [&] { return program.Ended(); }));
+    ASSERT_EQ(program.ExitCode(), 0);
+  }
+  SeenWindow window, client;
+  {
+    ChildProcess program = StartWindowsBuild();
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(Eventually([&] {
+      return ProgramWindow(&window) && probe_.FirstChild(window.id, &client) && client.width > 1;
+    })) << "the Windows build showed no window with a client area";
+    ASSERT_TRUE(HoldKeyUntil("Escape", [&] { return program.Ended(); }));
+    ASSERT_EQ(program.ExitCode(), 0);
+  }
+  std::printf("screen %d x %d; SDL build's client area %d x %d; Windows build's window %d x %d, "
+              "its client area %d x %d\n",
+              probe_.ScreenWidth(), probe_.ScreenHeight(), sdl.width, sdl.height, window.width,
+              window.height, client.width, client.height);
+  EXPECT_EQ(sdl.width, probe_.ScreenWidth());
+  EXPECT_EQ(sdl.height, probe_.ScreenHeight());
+  EXPECT_LE(std::abs(sdl.width - client.width), window.width - client.width);
+  EXPECT_LE(std::abs(sdl.height - client.height), window.height - client.height);
+}
+
 TEST_F(Wine, TheWindowsBuildShowsTheSdlBuildsPicture) {
   TempFolder folder;
   WriteSettings(kWindowed);
