@@ -68,6 +68,14 @@ bool HoldKeyUntil(const std::string& key, const std::function<bool()>& done) {
   return ::HoldKeyUntil(key, done, kWineLimit, kAskAgain);
 }
 
+// Esc as a person presses it when nothing happens: again. A window that shows before
+// it takes keys loses a press that comes meanwhile, held or not.
+bool QuitWithEsc(ChildProcess& program) {
+  return Eventually([&] {
+    return ::HoldKeyUntil("Escape", [&] { return program.Ended(); }, milliseconds(500), kAskAgain);
+  });
+}
+
 void WriteSettings(const char* text) {
   ASSERT_EQ(mkdir("data", 0755), 0);
   std::ofstream("data/init.txt") << text;
@@ -284,7 +292,7 @@ TEST_F(Wine, AWindowLargerThanTheScreenIsLimitedToItInBothBuilds) {
     ChildProcess program({kSdlProgram});
     ASSERT_TRUE(program.Started()) << kSdlProgram;
     ASSERT_TRUE(Eventually([&] { return ProgramWindow(&sdl); })) << "the SDL build showed no window";
-    ASSERT_TRUE(HoldKeyUntil("Escape", [&] { return program.Ended(); }));
+    ASSERT_TRUE(QuitWithEsc(program));
     ASSERT_EQ(program.ExitCode(), 0);
   }
   SeenWindow window, client;
@@ -294,7 +302,7 @@ TEST_F(Wine, AWindowLargerThanTheScreenIsLimitedToItInBothBuilds) {
     ASSERT_TRUE(Eventually([&] {
       return ProgramWindow(&window) && probe_.FirstChild(window.id, &client) && client.width > 1;
     })) << "the Windows build showed no window with a client area";
-    ASSERT_TRUE(HoldKeyUntil("Escape", [&] { return program.Ended(); }));
+    ASSERT_TRUE(QuitWithEsc(program));
     ASSERT_EQ(program.ExitCode(), 0);
   }
   std::printf("screen %d x %d; SDL build's client area %d x %d; Windows build's window %d x %d, "
