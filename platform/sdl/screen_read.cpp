@@ -6,6 +6,7 @@
 #include "platform/screen/screen.h"
 #include "platform/sdl/native_window.h"
 #include "platform/sdl/video.h"
+#include "platform/sdl/wayland_window.h"
 #include "platform/sdl/window_surface.h"
 #include "platform/sdl/x11_screen.h"
 
@@ -45,8 +46,8 @@ bool ComposeScreen(uint32_t* pixels, uint32_t width, uint32_t height, uint32_t p
       continue;
     }
     // The part of the window that lies on the screen.
-    SDL_Rect place{0, 0, 0, 0};
-    SDL_GetWindowPosition(sdlWindow, &place.x, &place.y);
+    const SDL_Point corner = sdl::WindowPlace(window->native);
+    SDL_Rect place{corner.x, corner.y, 0, 0};
     SDL_GetWindowSize(sdlWindow, &place.w, &place.h);
     const SDL_Rect whole{0, 0, int(width), int(height)};
     SDL_Rect seen;

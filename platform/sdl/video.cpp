@@ -83,6 +83,11 @@ bool VideoIsX11() {
   return driver != nullptr && std::strcmp(driver, "x11") == 0;
 }
 
+bool VideoIsWayland() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && std::strcmp(driver, "wayland") == 0;
+}
+
 }  // namespace sdl
 
 bool core::backend::EnsureDisplay() { return sdl::EnsureVideo(); }
