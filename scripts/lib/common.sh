@@ -4,10 +4,17 @@ repo_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
 # What building needs, and what the tests need besides (an X server, real key
 # presses, xwininfo, the core fonts that SDL draws its X11 dialogs with, and a
-# window manager for the end-to-end test under one).
-build_packages=(cmake ninja-build g++ libsdl2-dev libx11-dev libxext-dev
+# window manager for the end-to-end test under one; a headless Wayland compositor
+# with its XWayland, key presses and screen captures there, jq to read its window
+# tree, xhost to let the tests into its XWayland, and GNOME's compositor with a
+# session bus of its own).
+build_packages=(cmake ninja-build g++ libsdl2-dev libx11-dev libxext-dev libxrandr-dev
   libx11-xcb-dev libxcb-shm0-dev libxcb-damage0-dev libxcb-xfixes0-dev)
-test_packages=(libgtest-dev clang libclang-rt-14-dev xvfb xdotool x11-utils xfonts-base openbox)
+# What the program needs on a Wayland desktop without XWayland: SDL shows its
+# windows there through OpenGL (EGL), and its message boxes with zenity.
+wayland_packages=(libegl1 libgl1-mesa-dri zenity)
+test_packages=(libgtest-dev clang libclang-rt-14-dev xvfb xdotool x11-utils xfonts-base openbox
+  sway xwayland wtype grim jq x11-xserver-utils mutter dbus-daemon "${wayland_packages[@]}")
 # What a run on a machine without a display needs.
 headless_packages=(xvfb xdotool x11-utils)
 # What the benchmarks need besides building: the default build configures the tests

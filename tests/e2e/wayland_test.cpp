@@ -77,6 +77,7 @@ struct Shown {
   int x = 0, y = 0, width = 0, height = 0;
   bool fullScreen = false, focused = false;
   std::string appId;  // natively the app id, through XWayland the class
+  std::string shell;  // xdg_shell natively, xwayland through XWayland
 };
 
 Shown Showing(const std::string& title) {
@@ -86,13 +87,13 @@ Shown Showing(const std::string& title) {
       title +
       "\")][0] | select(. != null) | \"\\(.rect.x + .window_rect.x) \\(.rect.y + "
       ".window_rect.y) \\(.window_rect.width) \\(.window_rect.height) \\(.fullscreen_mode) "
-      "\\(.focused) \\(.app_id // .window_properties.class)\"'";
+      "\\(.focused) \\(.app_id // .window_properties.class) \\(.shell)\"'";
   std::istringstream fields(Output(query));
   Shown shown;
   int fullScreen = 0;
   std::string focused;
   shown.found = bool(fields >> shown.x >> shown.y >> shown.width >> shown.height >> fullScreen >>
-                     focused >> shown.appId);
+                     focused >> shown.appId >> shown.shell);
   shown.fullScreen = fullScreen != 0;
   shown.focused = focused == "true";
   return shown;
@@ -227,8 +228,10 @@ TEST(OnWayland, TheWindowShowsThePresentedFrameWithItsTitleAndAppId) {
   const Picture frame = PresentedFrame();
   const auto program = StartProgram();
   ASSERT_TRUE(ShowsAsAWindow()) << "no focused 800 x 600 window titled \"Quorvane\"";
+  // With both DISPLAY and WAYLAND_DISPLAY, SDL's X11 driver: the window is XWayland's.
   const Shown shown = Showing("Quorvane");
   EXPECT_EQ(shown.appId, "quorvane");
+  EXPECT_EQ(shown.shell, ThroughXWayland() ? "xwayland" : "xdg_shell");
   Picture captured;
   ASSERT_TRUE(Capture(shown, &captured));
   ASSERT_EQ(captured.width, frame.width);
@@ -369,7 +372,7 @@ TEST(OnWayland, WithoutZenityTheQuestionIsAnX11BoxOrGoesToStandardError) {
               std::string::npos)
         << errors;
   }
-  EXPECT_EQ(Showing("Quorvane").appId, "quorvane") << "not on the Wayland driver";
+  EXPECT_EQ(Showing("Quorvane").shell, "xdg_shell") << "not on the Wayland driver";
   EXPECT_TRUE(HoldKeyUntil("Escape", [&] { return program->Ended(); }));
   EXPECT_EQ(program->ExitCode(), 0);
 }
