@@ -11,30 +11,30 @@ struct Message {
 
 // Indexed by MessageId.
 const Message kMessages[] = {
-    {{"Would You Like To Run In Fullscreen Mode?", "Start FullScreen?", MB_YESNO | MB_ICONQUESTION},
+    {{"Would You Like To Run In Fullscreen Mode?", "Start FullScreen?", kBoxYesNoQuestion},
      {"Cela obrazovka?", "Nastavenie obrazovky (pocas behu pomocou F4)",
-      MB_YESNO | MB_ICONQUESTION}},
+      kBoxYesNoQuestion}},
     {{"Couldn't initialize Direct3D\nMake sure you have DirectX 8.1 or later installed.", "Error",
-      MB_ICONERROR},
+      kBoxError},
      {"Nemozem inicializovat DX8.1\nPravdepodobne DX8.1 nie je spravne nainstalovany", "Error",
-      MB_ICONERROR}},
-    {{"Failed To Register The Window Class.", "ERROR", MB_ICONERROR},
-     {"Chyba pri registracii triedy okna.", "ERROR", MB_ICONERROR}},
-    {{"Window Creation Error.", "ERROR", MB_ICONWARNING},
-     {"Chyba pri tvorbe okna.", "ERROR", MB_ICONWARNING}},
-    {{"Error in GetAdapterDisplayMode.", "ERROR", MB_ICONWARNING},
-     {"Error in GetAdapterDisplayMode.", "ERROR", MB_ICONWARNING}},
-    {{"Couldn't create Direct3D device interface.", "Error", MB_ICONERROR},
+      kBoxError}},
+    {{"Failed To Register The Window Class.", "ERROR", kBoxError},
+     {"Chyba pri registracii triedy okna.", "ERROR", kBoxError}},
+    {{"Window Creation Error.", "ERROR", kBoxWarning},
+     {"Chyba pri tvorbe okna.", "ERROR", kBoxWarning}},
+    {{"Error in GetAdapterDisplayMode.", "ERROR", kBoxWarning},
+     {"Error in GetAdapterDisplayMode.", "ERROR", kBoxWarning}},
+    {{"Couldn't create Direct3D device interface.", "Error", kBoxError},
      {"Nemozem vytvorit rozhranie pre kreslenie.\r\n"
       "Pravdepodobne zariadenie nepodporuje pozadovane rozlisenie a rezim.\r\n"
       "Creat IDirect3DDevice8 fail.",
-      "ERROR", MB_ICONWARNING}},
-    {{"Couldn't initialize scene.", "ERROR", MB_ICONWARNING},
-     {"Chyba pri vytvarani sceny.", "ERROR", MB_ICONWARNING}},
-    {{"Error: hWnd.", "ERROR", MB_ICONINFORMATION},
-     {"Chyba: hWnd.", "ERROR", MB_ICONINFORMATION}},
-    {{"Couldn't unregister window class", "ERROR", MB_ICONINFORMATION},
-     {"Nejde odregistrovat okno.", "ERROR", MB_ICONINFORMATION}},
+      "ERROR", kBoxWarning}},
+    {{"Couldn't initialize scene.", "ERROR", kBoxWarning},
+     {"Chyba pri vytvarani sceny.", "ERROR", kBoxWarning}},
+    {{"Error: hWnd.", "ERROR", kBoxInformation},
+     {"Chyba: hWnd.", "ERROR", kBoxInformation}},
+    {{"Couldn't unregister window class", "ERROR", kBoxInformation},
+     {"Nejde odregistrovat okno.", "ERROR", kBoxInformation}},
 };
 
 static_assert(sizeof(kMessages) / sizeof(kMessages[0]) == MSG_UNREGISTER_CLASS + 1,
@@ -45,9 +45,4 @@ static_assert(sizeof(kMessages) / sizeof(kMessages[0]) == MSG_UNREGISTER_CLASS +
 const MessageText& LookupMessage(MessageId id, int32_t language) {
   const Message& message = kMessages[id];
   return language == Slovak ? message.slovak : message.english;
-}
-
-int ShowMessage(MessageId id) {
-  const MessageText& message = LookupMessage(id, g_settings.language);
-  return MessageBoxA(nullptr, message.text, message.caption, message.type);
 }

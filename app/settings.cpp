@@ -76,6 +76,17 @@ FILE* OpenRegularFile(const char* path) {
 #endif
 }
 
+// Windows editors may begin a UTF-8 file with a byte-order mark, which would
+// otherwise become part of the first line's key. Anything else is read from the
+// first byte; the settings file is always a regular file, so it can be rewound.
+void SkipByteOrderMark(FILE* file) {
+  char start[3];
+  if (std::fread(start, 1, sizeof start, file) == sizeof start &&
+      std::memcmp(start, "\xEF\xBB\xBF", sizeof start) == 0)
+    return;
+  std::rewind(file);
+}
+
 }  // namespace
 
 int32_t ReadSettingInteger(const char* text) {
@@ -119,6 +130,7 @@ bool ReadSettings(FILE* file) {
   char key[kLineCapacity];
   char value[kLineCapacity];
   bool ask = false;
+  SkipByteOrderMark(file);
   while (ReadSettingLine(line, file, key, value, kLineCapacity)) {
     LowerCaseAscii(key);
     if (ApplySetting(key, value)) ask = true;

@@ -21,6 +21,8 @@ bool EnsureDisplay();
 // A hidden window with a client area of width x height, at (x, y) or, unless `placed`, where the host puts it, framed as `style` says; null when the host refuses.
 NativeWindow* CreateNativeWindow(const char* title, bool placed, int x, int y, int width,
                                  int height, DWORD style);
+// The size of the whole screen (all of the host's displays); 0 x 0 when unknown.
+void ScreenSize(int* width, int* height);
 // Destroys the host's window; the pointer is dead afterwards.
 void DestroyNativeWindow(NativeWindow* window);
 // Shows the program's own icon (resource 101) on the window, where the host has icons.

@@ -38,9 +38,12 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     return nullptr;
   }
   // CW_USEDEFAULT as x lets the host place the window, and y then means nothing.
+  int madeWidth = width;
+  int madeHeight = height;
+  core::LimitWindowSize(&madeWidth, &madeHeight);
   core::NativeWindow* native = core::backend::CreateNativeWindow(
-      windowName != nullptr ? windowName : "", x != CW_USEDEFAULT, x, y,
-      core::ClampWindowSize(width), core::ClampWindowSize(height), style);
+      windowName != nullptr ? windowName : "", x != CW_USEDEFAULT, x, y, madeWidth, madeHeight,
+      style);
   if (native == nullptr) return nullptr;
   int clientWidth = 0;
   int clientHeight = 0;

@@ -55,7 +55,8 @@ BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width,
   }
   if (!(flags & SWP_NOMOVE)) core::backend::Move(native, x, y);
   if (!(flags & SWP_NOSIZE)) {
-    core::backend::Resize(native, core::ClampWindowSize(width), core::ClampWindowSize(height));
+    core::LimitWindowSize(&width, &height);
+    core::backend::Resize(native, width, height);
     core::NoteClientSize(window, Delivery::Send);
     if (!IsLive(window)) return TRUE;
   }

@@ -11,6 +11,9 @@ namespace {
 
 constexpr int kLargestWindow = 16384;  // SDL, for one, refuses larger windows
 
+// The largest side within a screen side of `screen` pixels, 0 when it is unknown.
+int Largest(int screen) { return screen > 0 ? std::min(screen, kLargestWindow) : kLargestWindow; }
+
 void ApplyStyle(HWND window, DWORD style) {
   backend::SetFrame(window->native, style);
   const bool shown = backend::IsShown(window->native);
@@ -25,7 +28,13 @@ void ApplyStyle(HWND window, DWORD style) {
 
 bool HasFrame(DWORD style) { return (style & (WS_CAPTION | WS_THICKFRAME)) != 0; }
 
-int ClampWindowSize(int size) { return std::clamp(size, 1, kLargestWindow); }
+void LimitWindowSize(int* width, int* height) {
+  int screenWidth = 0;
+  int screenHeight = 0;
+  backend::ScreenSize(&screenWidth, &screenHeight);
+  *width = std::clamp(*width, 1, Largest(screenWidth));
+  *height = std::clamp(*height, 1, Largest(screenHeight));
+}
 
 }  // namespace core
 

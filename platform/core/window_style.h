@@ -7,7 +7,10 @@ namespace core {
 
 // A caption or a sizing frame makes a bordered window; a sizing frame, a resizable one.
 bool HasFrame(DWORD style);
-// Sizes clamped to what every host can make: at least 1, at most 16384.
-int ClampWindowSize(int size);
+// A top-level window's client size as Windows limits it, in place: at most its
+// maximum tracking size, the screen's size plus the frame (which the host draws
+// outside the client area here, so the screen's size), and at most 16384, which every
+// host can make; at least 1.
+void LimitWindowSize(int* width, int* height);
 
 }  // namespace core

@@ -56,11 +56,11 @@ bool ReleasedByFocusLoss(const SDL_KeyboardEvent& keyUp) {
 }
 
 void TranslateKey(const SDL_KeyboardEvent& event) {
-  const core::KeyboardKey* key = KeyFromSdl(event.keysym.sym);
+  core::KeyIdentity key{};
   HWND window = InputTarget(event.windowID);
-  if (key == nullptr || window == nullptr) return;
+  if (!WindowsKeyOf(event.keysym, &key) || window == nullptr) return;
   if (event.type == SDL_KEYUP && ReleasedByFocusLoss(event)) return;
-  core::PostKeyMessage(window, key->identity, event.type == SDL_KEYDOWN, event.repeat != 0,
+  core::PostKeyMessage(window, key, event.type == SDL_KEYDOWN, event.repeat != 0,
                        (event.keysym.mod & KMOD_ALT) != 0);
 }
 

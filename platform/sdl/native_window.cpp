@@ -62,6 +62,22 @@ void DestroyNativeWindow(NativeWindow* window) {
   delete window;
 }
 
+// The union of the displays: Windows' virtual screen.
+void ScreenSize(int* width, int* height) {
+  SDL_Rect screen{};
+  for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(display, &bounds) != 0) continue;
+    if (SDL_RectEmpty(&screen)) {
+      screen = bounds;
+    } else {
+      SDL_UnionRect(&screen, &bounds, &screen);
+    }
+  }
+  *width = screen.w;
+  *height = screen.h;
+}
+
 void ClientSize(const NativeWindow* window, int* width, int* height) {
   SDL_GetWindowSize(window->sdlWindow, width, height);
 }

@@ -63,7 +63,7 @@ void PushKey(int virtualKey, bool down) {
   event.key.windowID = focus != nullptr ? SDL_GetWindowID(focus->native->sdlWindow) : 0;
   event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
   event.key.repeat = repeat ? 1 : 0;
-  event.key.keysym.scancode = SDL_GetScancodeFromKey(sdlKey);
+  event.key.keysym.scancode = sdl::SdlPlaceOf(*key);
   event.key.keysym.sym = sdlKey;
   event.key.keysym.mod = Uint16(SDL_GetModState());
   Push(event);

@@ -103,6 +103,10 @@ void DestroyNativeWindow(NativeWindow* window) {
   delete window;
 }
 
+void ScreenSize(int* width, int* height) {
+  if (!web::DesktopSize(width, height)) *width = *height = 0;
+}
+
 // The page has no icons for its windows.
 void SetProgramIcon(NativeWindow*) {}
 

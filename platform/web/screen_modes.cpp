@@ -1,21 +1,15 @@
 // The desktop's mode, which is the page's desktop area, and the retrace, which is
 // the browser's next animation frame.
-#include <emscripten.h>
 
 #include "platform/screen/full_screen_sizes.h"
 #include "platform/screen/screen.h"
+#include "platform/web/browser_turn.h"
 #include "platform/web/native_window.h"
 
 namespace {
 
 // The browser does not tell its display's refresh rate.
 constexpr uint32_t kRefreshRate = 60;
-
-// clang-format off
-EM_ASYNC_JS(void, web_next_animation_frame, (), {
-  await new Promise((resolve) => requestAnimationFrame(resolve));
-});
-// clang-format on
 
 }  // namespace
 
@@ -37,6 +31,6 @@ std::vector<Mode> FullScreenSizes() {
   return SizesUpTo(desktop);
 }
 
-void WaitForRetrace() { web_next_animation_frame(); }
+void WaitForRetrace() { web::WaitForAnimationFrame(); }
 
 }  // namespace screen

@@ -5,6 +5,7 @@
 
 #include "platform/core/window_state.h"
 #include "platform/screen/screen.h"
+#include "platform/web/browser_turn.h"
 #include "platform/web/native_window.h"
 
 using core::Delivery;
@@ -50,16 +51,6 @@ EM_JS(void, web_put_picture, (int id, const uint32_t* pixels, uint32_t width, ui
   const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
   context.putImageData(new ImageData(bytes, width, height), 0, 0);
   if (Module.presented) Module.presented();
-});
-
-// A task of its own after those waiting: the browser runs its events and draws the
-// page in between. (A zero timeout would come no sooner than 4 ms once nested.)
-EM_ASYNC_JS(void, web_hand_to_browser, (), {
-  await new Promise((resolve) => {
-    const channel = new MessageChannel();
-    channel.port1.onmessage = resolve;
-    channel.port2.postMessage(0);
-  });
 });
 // clang-format on
 
@@ -117,7 +108,7 @@ bool Show(HWND window, const Picture& picture) {
     for (uint32_t x = 0; x < picture.width; ++x) *to++ = CanvasPixel(from[x]);
   }
   web_put_picture(native.id, native.picture.data(), picture.width, picture.height);
-  web_hand_to_browser();
+  web::HandToBrowser();
   return true;
 }
 

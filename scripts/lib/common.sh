@@ -3,29 +3,44 @@
 repo_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
 # What building needs, and what the tests need besides (an X server, real key
-# presses, xwininfo, the core fonts that SDL draws its X11 dialogs with, and a
-# window manager for the end-to-end test under one; a headless Wayland compositor
-# with its XWayland, key presses and screen captures there, jq to read its window
-# tree, xhost to let the tests into its XWayland, and GNOME's compositor with a
-# session bus of its own).
+# presses, xwininfo, the core fonts that SDL draws its X11 dialogs with, a window
+# manager for the end-to-end test under one, and zenity, the helper SDL runs for a
+# box where it finds no X server, for the tests without a display, and setxkbmap for
+# keys on a French layout; a headless Wayland compositor with its XWayland, key
+# presses and screen captures there, jq to read its window tree, xhost to let the
+# tests into its XWayland, and GNOME's compositor with a session bus of its own).
 build_packages=(cmake ninja-build g++ libsdl2-dev libx11-dev libxext-dev libxrandr-dev
   libx11-xcb-dev libxcb-shm0-dev libxcb-damage0-dev libxcb-xfixes0-dev)
 # What the program needs on a Wayland desktop without XWayland: SDL shows its
 # windows there through OpenGL (EGL), and its message boxes with zenity.
 wayland_packages=(libegl1 libgl1-mesa-dri zenity)
-test_packages=(libgtest-dev clang libclang-rt-14-dev xvfb xdotool x11-utils xfonts-base openbox
+test_packages=(libgtest-dev clang xvfb xdotool x11-utils xfonts-base openbox x11-xkb-utils
   sway xwayland wtype grim jq x11-xserver-utils mutter dbus-daemon "${wayland_packages[@]}")
+# The fuzz targets' runtime, for the clang installed (clang-14 in bookworm): looked
+# up, not named, so the scripts follow Debian's version. Nothing without clang.
+clang_runtime_package() {
+  clang --version 2>/dev/null |
+    sed -n 's/.*clang version \([0-9]*\)\..*/libclang-rt-\1-dev/p' | head -n 1
+}
 # What a run on a machine without a display needs.
 headless_packages=(xvfb xdotool x11-utils)
 # What the benchmarks need besides building: the default build configures the tests
 # too, and they run on virtual X servers (xwininfo waits for each to answer).
 bench_packages=(libgtest-dev xvfb x11-utils)
 
+# What scripts/package needs: Debian's build flags and dpkg-shlibdeps, which read
+# the package's dependencies from the binary.
+package_packages=(dpkg-dev)
+# What the Debian package's test needs: a fresh Debian root to install it in, and
+# Debian's checks of the package and of its files.
+package_test_packages=(mmdebstrap lintian desktop-file-utils appstream)
+
 # The Windows executable, and Wine to run it: its Direct3D draws with OpenGL, here
-# Mesa's software rasteriser through Xvfb's GLX. Installed only where the scripts
-# can; without them the .exe is not built or its test is skipped.
+# Mesa's software rasteriser through Xvfb's GLX; unzip for the Windows zip's test.
+# Installed only where the scripts can; without them the .exe is not built or its
+# test is skipped.
 windows_packages=(g++-mingw-w64-x86-64)
-wine_packages=(wine wine64 libgl1 libglx-mesa0 libgl1-mesa-dri)
+wine_packages=(wine wine64 libgl1 libglx-mesa0 libgl1-mesa-dri unzip)
 # The browser build and its tests: Emscripten, headless Chromium, and Debian's own
 # Python with its WebSocket client to speak the DevTools protocol. Installed only as
 # root, like the Windows tools; without them the browser is left out.

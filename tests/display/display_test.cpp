@@ -97,6 +97,20 @@ TEST_F(DisplayTest, EachModeAndDepthAsksForItsPresentParameters) {
   }
 }
 
+// A window larger than the screen is made the screen's size, as Windows makes it, and
+// the back buffer takes that size: not the 16384 x 16384 that would cost a gigabyte.
+TEST_F(DisplayTest, AWindowLargerThanTheScreenAndItsBackBufferTakeTheScreensSize) {
+  ASSERT_TRUE(CreateDisplay("Quorvane", 100000, 100000, 32, false));
+  D3DDISPLAYMODE desktop;
+  ASSERT_EQ(g_pD3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &desktop), D3D_OK);
+  RECT client;
+  ASSERT_TRUE(GetClientRect(g_hWnd, &client));
+  EXPECT_EQ(client.right, LONG(desktop.Width));
+  EXPECT_EQ(client.bottom, LONG(desktop.Height));
+  EXPECT_EQ(LastCall().parameters.BackBufferWidth, desktop.Width);
+  EXPECT_EQ(LastCall().parameters.BackBufferHeight, desktop.Height);
+}
+
 TEST_F(DisplayTest, AFailedHardwareDeviceIsRetriedWithSoftwareVertexProcessing) {
   seams::FailNthCall(seams::Call::CreateDeviceHardware);
   const size_t before = seams::CreateDeviceCalls().size();

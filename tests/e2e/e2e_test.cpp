@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -260,14 +262,83 @@ TEST_F(EndToEnd, UnderAFileSizeLimitScreenshotsFailWithoutStubsAndTheProgramGoes
   EXPECT_EQ(ScreenshotCount(), 0);
 }
 
+// The program ended by a signal in the middle of writing a screenshot, with F12 held.
+// Where the folder can hold unnamed files nothing but whole screenshots is left, kill
+// -9 included; where it cannot (as on FAT), the signals that ask a program to end
+// remove the temporary name, and the program ends as the signal ends it.
+struct Ending {
+  const char* name;
+  int signal;
+  bool unnamedFiles;
+};
+
+void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
+
+class EndedWhileWriting : public EndToEnd, public ::testing::WithParamInterface<Ending> {};
+
+// True while the program has a file of `folder` open: a screenshot being written.
+bool WritesInto(pid_t program, const std::string& folder) {
+  const std::string descriptors = "/proc/" + std::to_string(program) + "/fd";
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(descriptors, error)) {
+    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    if (target.rfind(folder + "/", 0) == 0) return true;
+  }
+  return false;
+}
+
+TEST_P(EndedWhileWriting, LeavesOnlyWholeScreenshots) {
+  const Ending& ending = GetParam();
+  TempFolder folder;
+  if (ending.unnamedFiles && !folder.HoldsUnnamedFiles())
+    GTEST_SKIP() << folder.path() << " is on a file system without unnamed files";
+  WriteSettings(kWindowed);
+  std::vector<std::string> settings;
+  if (!ending.unnamedFiles) settings.push_back(std::string("LD_PRELOAD=") + QUORVANE_NO_UNNAMED_FILES);
+  ChildProcess program({QUORVANE_BINARY}, settings);
+  ASSERT_TRUE(ShowsAtItsPlace());
+  Xdotool("keydown F12");
+  // Once a screenshot is whole, the next one's write is caught in the act.
+  const bool caught = Eventually([] { return ScreenshotCount() > 0; }) &&
+                      PollUntil([&] { return WritesInto(program.Id(), folder.path()); }, kPatience,
+                                std::chrono::milliseconds(0));
+  program.Signal(ending.signal);
+  Xdotool("keyup F12");
+  ASSERT_TRUE(caught) << "no screenshot was being written";
+  EXPECT_EQ(program.EndingSignal(), ending.signal);
+  const int count = ScreenshotCount();
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    const std::string name = entry.path().filename();
+    EXPECT_NE(name.rfind("screenshot-", 0), 0u) << name << " was left behind";
+    if (name.rfind("screen", 0) == 0 && entry.path().extension() == ".bmp") {
+      Bitmap bitmap;
+      EXPECT_TRUE(ReadBitmap(name, &bitmap)) << name << " is not whole";
+      EXPECT_LT(std::stoi(name.substr(6, 3)), count) << name << " is out of the series";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , EndedWhileWriting,
+    ::testing::Values(Ending{"KilledWithUnnamedFiles", SIGKILL, true},
+                      Ending{"TerminatedWithUnnamedFiles", SIGTERM, true},
+                      Ending{"InterruptedWithUnnamedFiles", SIGINT, true},
+                      Ending{"TerminatedWithTemporaryNames", SIGTERM, false},
+                      Ending{"InterruptedWithTemporaryNames", SIGINT, false},
+                      Ending{"HungUpWithTemporaryNames", SIGHUP, false}),
+    [](const ::testing::TestParamInfo<Ending>& info) { return info.param.name; });
+
 // Without a display to show it on, the window cannot be made: the program says so
 // in the settings' language, on standard error with SDL's reason since no dialog can
-// be shown either, and ends with exit code 1 instead of running unseen.
+// be shown either, and ends with exit code 1 instead of running unseen. So it does
+// with zenity installed, which SDL runs for a box where it finds no X server, and
+// with zenity hidden from it.
 struct Undisplayable {
   const char* name;
   const char* display;
   const char* settings;  // none: no settings file, so the program asks first
   const char* message;
+  bool zenity;  // on PATH, or hidden
 };
 
 void PrintTo(const Undisplayable& surroundings, std::ostream* out) { *out << surroundings.name; }
@@ -279,8 +350,13 @@ TEST_P(WithoutADisplay, TheWindowCannotBeCreatedAndTheProgramEndsWithOne) {
   TempFolder folder;
   if (surroundings.settings != nullptr) WriteSettings(surroundings.settings);
   // No Wayland compositor either, whatever the machine runs.
-  ChildProcess program({QUORVANE_BINARY}, {std::string("DISPLAY=") + surroundings.display,
-                                           "WAYLAND_DISPLAY=quorvane-no-compositor"});
+  std::vector<std::string> environment = {std::string("DISPLAY=") + surroundings.display,
+                                          "WAYLAND_DISPLAY=quorvane-no-compositor"};
+  if (surroundings.zenity)
+    ASSERT_EQ(std::system("command -v zenity >/dev/null"), 0) << "zenity is not installed";
+  else
+    environment.push_back("PATH=" + folder.path());  // an empty folder: no zenity there
+  ChildProcess program({QUORVANE_BINARY}, environment);
   EXPECT_EQ(program.ExitCode(), 1);
   const std::string errors = program.ErrorOutput();
   EXPECT_NE(errors.find(surroundings.message), std::string::npos) << errors;
@@ -290,11 +366,15 @@ TEST_P(WithoutADisplay, TheWindowCannotBeCreatedAndTheProgramEndsWithOne) {
 INSTANTIATE_TEST_SUITE_P(
     , WithoutADisplay,
     ::testing::Values(
-        Undisplayable{"NoDisplayAtAll", "", "fullscreen = no\n", "Window Creation Error."},
+        Undisplayable{"NoDisplayAtAll", "", "fullscreen = no\n", "Window Creation Error.", true},
+        Undisplayable{"NoDisplayAtAllNorZenity", "", "fullscreen = no\n",
+                      "Window Creation Error.", false},
         // Nothing listens at display 59999: the range with-xvfb draws from ends before it.
         Undisplayable{"ADisplayWhoseServerIsGone", ":59999", "fullscreen = no\nlanguage = 1\n",
-                      "Chyba pri tvorbe okna."},
-        Undisplayable{"AskingWithoutADisplay", "", nullptr, "Window Creation Error."}),
+                      "Chyba pri tvorbe okna.", true},
+        Undisplayable{"AskingWithoutADisplay", "", nullptr, "Window Creation Error.", true},
+        Undisplayable{"AskingWithoutADisplayNorZenity", "", nullptr, "Window Creation Error.",
+                      false}),
     [](const ::testing::TestParamInfo<Undisplayable>& info) { return info.param.name; });
 
 // The X server goes away while the question is up. The program, on a server of its

@@ -79,6 +79,21 @@ TEST(ScreenshotFile, Screen998IsTheLastNameAndAfterItNothingIsWritten) {
   EXPECT_EQ(Content("screen997.bmp"), "old");
 }
 
+// The free name is looked for first: with none free, a held F12 must not write a whole
+// screenshot each frame only to delete it. Any byte written kills the child here.
+TEST(ScreenshotFile, WithAllNamesTakenNothingIsWritten) {
+  TempFolder folder;
+  ASSERT_EQ(chmod(".", 0777), 0);
+  for (int number = 0; number <= 998; ++number) MakeFile(Name(number));
+  EXPECT_EQ(RunInUnprivilegedChild([] {
+              const rlimit limit = {0, 0};
+              return setrlimit(RLIMIT_FSIZE, &limit) == 0 && WritePicture();
+            }),
+            std::optional<bool>(false))
+      << "a file was written although no name is free";
+  EXPECT_EQ(Entries().size(), 999u);
+}
+
 TEST(ScreenshotFile, AReadOnlyFolderGetsNoFile) {
   TempFolder folder;
   ASSERT_EQ(chmod(".", 0555), 0);
@@ -106,6 +121,7 @@ class ScreenshotFileCutShort : public testing::TestWithParam<size_t> {};
 TEST_P(ScreenshotFileCutShort, LeavesNoScreenshotName) {
   TempFolder folder;
   ASSERT_EQ(chmod(".", 0777), 0);
+  const bool unnamed = folder.HoldsUnnamedFiles();
   const rlim_t bytesWritten = GetParam();
   EXPECT_EQ(RunInUnprivilegedChild([bytesWritten] {
               const rlimit limit = {bytesWritten, bytesWritten};
@@ -113,9 +129,12 @@ TEST_P(ScreenshotFileCutShort, LeavesNoScreenshotName) {
             }),
             std::nullopt)
       << "the write was not cut short";
-  for (const std::string& name : Entries())
+  for (const std::string& name : Entries()) {
     EXPECT_FALSE(name.rfind("screen", 0) == 0 && fs::path(name).extension() == ".bmp")
         << name << " holds a file cut short";
+    // Where the file had no name while it was written, a kill leaves nothing at all.
+    EXPECT_FALSE(unnamed) << name << " was left behind";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, ScreenshotFileCutShort,

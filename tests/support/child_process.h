@@ -69,6 +69,15 @@ class ChildProcess {
     return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
   }
 
+  // The signal that ended the program; 0 when it exited, or did not end within `limit`.
+  int EndingSignal(std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    if (!PollUntil([&] { return Ended(); }, limit, std::chrono::milliseconds(10))) return 0;
+    return WIFSIGNALED(status_) ? WTERMSIG(status_) : 0;
+  }
+
+  // The program's process id while it runs; -1 once it has ended.
+  pid_t Id() const { return pid_; }
+
   // Everything the program has written to standard error so far.
   std::string ErrorOutput() const {
     if (errors_ == nullptr) return "(not kept: no temporary file could be made)";

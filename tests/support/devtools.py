@@ -100,6 +100,28 @@ class Page:
                     raise DevToolsError(f"{method}: {message['error']}")
                 return message.get("result", {})
 
+    def wait_for_event(self, method, timeout=30.0):
+        """The parameters of the first event of that name yet to be handled."""
+        deadline = time.monotonic() + timeout
+        while True:
+            for index, message in enumerate(self._events):
+                if message["method"] == method:
+                    del self._events[index]
+                    return message.get("params", {})
+            if time.monotonic() > deadline:
+                raise DevToolsError(f"timed out waiting for {method}")
+            self._receive()
+
+    def read_stream(self, handle):
+        """The whole text of a stream the browser returned, such as a trace."""
+        parts = []
+        while True:
+            chunk = self.call("IO.read", {"handle": handle})
+            parts.append(chunk["data"])
+            if chunk.get("eof"):
+                self.call("IO.close", {"handle": handle})
+                return "".join(parts)
+
     def evaluate(self, expression, gesture=False):
         """The value of a script expression in the page; promises are awaited. With
         `gesture` the page takes it as a user's, as a click would be."""

@@ -2,6 +2,7 @@
 // then removed with everything in it.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -29,6 +30,14 @@ class TempFolder {
   TempFolder& operator=(const TempFolder&) = delete;
 
   const std::string& path() const { return path_; }
+
+  // Whether the folder's file system can make a file with no name (O_TMPFILE).
+  bool HoldsUnnamedFiles() const {
+    const int file = open(path_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (file < 0) return false;
+    close(file);
+    return true;
+  }
 
  private:
   std::string path_;

@@ -38,6 +38,20 @@ class X11Probe {
     return display_ != nullptr && Search(DefaultRootWindow(display_), title, true, seen);
   }
 
+  // The first window inside `parent`: the client area of a window that Wine draws into
+  // with OpenGL. False when it has none.
+  bool FirstChild(Window parent, SeenWindow* seen) const {
+    Window root = 0;
+    Window grandparent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (display_ == nullptr || !XQueryTree(display_, parent, &root, &grandparent, &children, &count))
+      return false;
+    const bool found = count > 0 && Describe(children[0], seen);
+    if (children != nullptr) XFree(children);
+    return found;
+  }
+
   // The screen's pixels in a rectangle as 0x00RRGGBB, row by row from the top, read
   // as the server shows them (windows above included) from a 24-bit screen. False
   // when the rectangle leaves the screen.

@@ -31,6 +31,10 @@ READ_CANVAS = """(() => {
 })()"""
 
 
+# A screenshot's link downloaded as the browser would: its bytes.
+DOWNLOAD = "(async (link) => new Uint8Array(await (await fetch(link.href)).arrayBuffer()))"
+
+
 def settings(**values):
     """The shipped settings file with the given keys' lines replaced."""
     text = SHIPPED
@@ -93,6 +97,12 @@ class PageTest(unittest.TestCase):
                   width: client.width, height: client.height,
                   title: document.querySelector('#desktop .window .title').textContent};
         })()""")
+
+    def listed(self):
+        """The screenshots' names as the list links them, newest first, once every
+        file listed is kept."""
+        return self.page.evaluate("quorvane.kept.then(() => [...document.querySelectorAll('#screenshots li')]"
+                                  ".map(item => item.querySelector('a').download))")
 
     def hold(self, key, until, what):
         self.page.key(key, down=True)
@@ -162,15 +172,14 @@ class KeysTest(PageTest):
         self.start(SHIPPED)
         count = self.page.evaluate("quorvane.screenshots.size")
         self.hold("F12", f"quorvane.screenshots.size > {count}", "another screenshot")
-        names = self.page.evaluate("[...document.querySelectorAll('#screenshots li a')].map(a => a.download)")
-        self.assertEqual(names, [f"screen{n:03}.bmp" for n in reversed(range(len(names)))])
-        found = self.page.evaluate("""(() => {
+        self.assertEqual(self.listed(), [f"screen{n:03}.bmp" for n in reversed(range(len(self.listed())))])
+        found = self.page.evaluate(f"""(async () => {{
           const link = document.querySelector('#screenshots li a');
-          const bytes = quorvane.screenshots.get(link.download);
+          const bytes = await {DOWNLOAD}(link);
           const desktop = document.getElementById('desktop');
-          return {name: link.download, href: link.href, bytes: btoa(String.fromCharCode(...bytes.subarray(0, 54))),
-                  size: bytes.length, width: desktop.clientWidth, height: desktop.clientHeight};
-        })()""")
+          return {{name: link.download, href: link.href, bytes: btoa(String.fromCharCode(...bytes.subarray(0, 54))),
+                  size: bytes.length, width: desktop.clientWidth, height: desktop.clientHeight}};
+        }})()""")
         self.assertTrue(found["href"].startswith("blob:"))
         header = base64.b64decode(found["bytes"])
         magic, file_size, _, offset, _, width, height, _, bits, compression = struct.unpack(
@@ -284,3 +293,88 @@ class DialogsTest(PageTest):
                     self.assertEqual(self.page.evaluate("quorvane.exitCode"), exit_code)
                 self.assertEqual(self.page.dialogs,
                                  [(kind, message.replace("\r\n", "\n")) for kind, message in dialogs])
+
+
+class LongUseTest(PageTest):
+    def test_screenshots_go_on_across_starts_until_every_name_is_taken(self):
+        # The first 994 names are taken by empty files put into the program's folder,
+        # which the page lists as the program's own: the rest are real screenshots.
+        self.page.evaluate("""(() => {
+          for (let n = 0; n < 994; ++n) quorvane.program.FS.writeFile(`/screen${String(n).padStart(3, '0')}.bmp`, '');
+          return true;
+        })()""")
+        self.page.wait_for("quorvane.screenshots.size === 994", what="the empty files listed")
+        self.hold("F12", "quorvane.screenshots.size >= 997", "three screenshots")
+        self.start(SHIPPED)
+        self.hold("F12", "quorvane.screenshots.size === 999", "the last two names taken")
+        self.page.key("F12", down=True)
+        try:
+            self.wait_for_frames(5)
+        finally:
+            self.page.key("F12", down=False)
+        self.assertEqual(self.listed(), [f"screen{n:03}.bmp" for n in reversed(range(999))])
+        # Every link downloads; the empty files are still empty, and each screenshot is
+        # a whole BMP.
+        sizes = self.page.evaluate(f"""(async () => {{
+          const sizes = {{}};
+          for (const link of document.querySelectorAll('#screenshots li a')) {{
+            const bytes = await {DOWNLOAD}(link);
+            const whole = bytes.length > 54 && bytes[0] === 0x42 && bytes[1] === 0x4D &&
+                          new DataView(bytes.buffer).getUint32(2, true) === bytes.length;
+            sizes[link.download] = whole ? 'bmp' : bytes.length;
+          }}
+          return sizes;
+        }})()""")
+        self.assertEqual(sizes, {f"screen{n:03}.bmp": 0 if n < 994 else "bmp" for n in range(999)})
+        # Cleared, the list is empty and the next screenshot takes the first name again.
+        self.page.evaluate("document.getElementById('clear-screenshots').click(), true")
+        self.assertEqual(self.listed(), [])
+        self.assertTrue(self.page.evaluate("document.getElementById('clear-screenshots').hidden"))
+        self.hold("F12", "quorvane.screenshots.size > 0", "a screenshot after the clearing")
+        self.assertEqual(self.listed()[-1], "screen000.bmp")
+
+    def test_a_settings_text_too_long_to_edit_is_given_whole(self):
+        # Pasted over the whole box: the key that matters comes after 100,000
+        # characters of many scripts.
+        filler = "".join(chr(0x20 + (n * 7919) % 0x2FFE0) for n in range(100_000)).replace("\x7f", " ")
+        text = settings(fullscreen="no") + filler + "\nmultisample = 17\n"
+        self.page.dialogs.clear()
+        self.page.evaluate("document.getElementById('settings').select(), true")
+        self.page.call("Input.insertText", {"text": text})
+        found = self.page.evaluate("""({box: document.getElementById('settings').hidden,
+          value: document.getElementById('settings').value,
+          notice: document.getElementById('settings-too-large').hidden ? null :
+                  document.getElementById('settings-too-large-text').textContent})""")
+        self.assertEqual(found, {"box": True, "value": "",
+                                 "notice": f"The file has {len(text):,} characters, too many to edit here "
+                                           "(at most 8,192). Starting again gives the program the whole file."})
+        self.page.evaluate("document.getElementById('start-with-settings').click(), true", True)
+        self.page.wait_for("quorvane.starts === 2 && quorvane.exitCode !== null", what="the start's end")
+        self.assertEqual(self.page.dialogs, [("alert", "Error\n\nCouldn't create Direct3D device interface.")])
+        # Another file is edited in the box again, as typed.
+        self.page.evaluate("document.getElementById('edit-new-settings').click(), true")
+        self.page.call("Input.insertText", {"text": "width = 640"})
+        self.assertEqual(self.page.evaluate("""[document.getElementById('settings').value,
+          document.getElementById('settings').hidden, document.getElementById('settings-too-large').hidden]"""),
+                         ["width = 640", False, True])
+
+    def test_the_program_ends_with_a_quiet_console(self):
+        # By Esc, and by the close a new start asks for.
+        self.hold("Escape", "quorvane.exitCode !== null", "the exit")
+        self.start(SHIPPED)
+        self.start(SHIPPED)
+        self.assertEqual([line for line in self.page.console if line.startswith("exception:")], [])
+
+    def test_ended_programs_are_collected(self):
+        # Each start is a whole program's memory: one that the page or the next start
+        # still holds stays for as long as the page.
+        self.page.evaluate("""window.collectedPrograms = 0,
+          window.programs = new FinalizationRegistry(() => ++collectedPrograms),
+          programs.register(quorvane.program, 0), true""")
+        for _ in range(3):
+            self.start(SHIPPED)
+            self.page.evaluate("programs.register(quorvane.program, 0), true")
+        # Finalisers run in a task of their own after the collection that found them.
+        self.page.call("HeapProfiler.collectGarbage")
+        self.page.call("HeapProfiler.collectGarbage")
+        self.page.wait_for("collectedPrograms === 3", timeout=10, what="the ended programs collected")

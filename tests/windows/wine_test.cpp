@@ -27,6 +27,7 @@ using std::chrono::seconds;
 
 const std::string kWindowsProgram = QUORVANE_WINDOWS_PROGRAM;
 const std::string kSdlProgram = QUORVANE_SDL_PROGRAM;
+const std::string kWindowsZip = QUORVANE_WINDOWS_ZIP;
 const std::string kWinePrefix = QUORVANE_WINE_PREFIX;
 const std::string kMakeWinePrefix = QUORVANE_MAKE_WINE_PREFIX;
 const std::vector<std::string> kWineEnvironment = {"WINEPREFIX=" + kWinePrefix, "WINEDEBUG=-all"};
@@ -232,6 +233,78 @@ TEST_F(Wine, WithoutDirect3D8TheProgramSaysSoAndMakesNoWindow) {
   EXPECT_FALSE(probe_.FindNested("Quorvane", &window)) << "a window was made without Direct3D";
   ASSERT_TRUE(AnswerDialog("Error", "Return"));
   EXPECT_EQ(program.ExitCode(), kExitAfterFailedStart);
+}
+
+// The zip as a Windows user meets it: unpacked into an empty folder of a fresh
+// prefix, and started there with the settings it ships, which ask about full screen.
+TEST_F(Wine, TheZipRunsFromAnEmptyFolderOfAFreshPrefix) {
+  if (!Exists(kWindowsZip)) GTEST_SKIP() << kWindowsZip << " is not made: scripts/package makes it";
+  if (!OnPath("unzip")) GTEST_SKIP() << "unzip is not installed";
+  TempFolder temp;
+  const std::string prefix = temp.path() + "/prefix";
+  ASSERT_EQ(std::system(("'" + kMakeWinePrefix + "' '" + prefix + "'").c_str()), 0)
+      << "the fresh prefix could not be made";
+  const std::string folder = prefix + "/drive_c/Quorvane";
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  ASSERT_EQ(std::system(("unzip -q '" + kWindowsZip + "' -d '" + folder + "'").c_str()), 0);
+  // The zip holds one folder, named as the zip is.
+  std::string unpacked = kWindowsZip.substr(kWindowsZip.rfind('/') + 1);
+  unpacked = folder + "/" + unpacked.substr(0, unpacked.size() - 4);
+  ASSERT_EQ(chdir(unpacked.c_str()), 0) << unpacked;
+  const std::vector<std::string> environment = {"WINEPREFIX=" + prefix, "WINEDEBUG=-all"};
+  {
+    ChildProcess program({"wine", "quorvane.exe"}, environment);
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(AnswerDialog("Start FullScreen?", "n")) << "the shipped settings did not ask";
+
+    SeenWindow window;
+    ASSERT_TRUE(Eventually([&] { return WindowedProgramWindow(&window); }))
+        << "No gave no window around an 800 x 600 client area at (20, 30)";
+    ASSERT_TRUE(Eventually([&] { return SceneShows(true); }))
+        << "the scene does not show in the client area";
+    Bitmap screenshot;
+    EXPECT_TRUE(HoldKeyUntil("F12", [&] { return ReadBitmap("screen000.bmp", &screenshot); }))
+        << "F12 wrote no screenshot into the unpacked folder";
+    EXPECT_TRUE(HoldKeyUntil("Escape", [&] { return program.Ended(); })) << "Esc does not quit";
+    EXPECT_EQ(program.ExitCode(), 0);
+  }
+  const std::string wineserver = "WINEPREFIX='" + prefix + "' wineserver";
+  EXPECT_EQ(std::system((wineserver + " -k 2>/dev/null; " + wineserver + " -w").c_str()), 0);
+}
+
+// A window asked larger than the screen: Windows makes it no larger than its maximum
+// tracking size, the screen's size plus the frame. So does the SDL build, whose frame
+// the window system draws outside the client area. The client areas agree up to the
+// frame that Wine draws inside its window.
+TEST_F(Wine, AWindowLargerThanTheScreenIsLimitedToItInBothBuilds) {
+  TempFolder folder;
+  WriteSettings("width = 100000\nheight = 100000\nfullscreen = no\n");
+  SeenWindow sdl;
+  {
+    ChildProcess program({kSdlProgram});
+    ASSERT_TRUE(program.Started()) << kSdlProgram;
+    ASSERT_TRUE(Eventually([&] { return ProgramWindow(&sdl); })) << "the SDL build showed no window";
+    ASSERT_TRUE(HoldKeyUntil("Escape", [&] { return program.Ended(); }));
+    ASSERT_EQ(program.ExitCode(), 0);
+  }
+  SeenWindow window, client;
+  {
+    ChildProcess program = StartWindowsBuild();
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(Eventually([&] {
+      return ProgramWindow(&window) && probe_.FirstChild(window.id, &client) && client.width > 1;
+    })) << "the Windows build showed no window with a client area";
+    ASSERT_TRUE(HoldKeyUntil("Escape", [&] { return program.Ended(); }));
+    ASSERT_EQ(program.ExitCode(), 0);
+  }
+  std::printf("screen %d x %d; SDL build's client area %d x %d; Windows build's window %d x %d, "
+              "its client area %d x %d\n",
+              probe_.ScreenWidth(), probe_.ScreenHeight(), sdl.width, sdl.height, window.width,
+              window.height, client.width, client.height);
+  EXPECT_EQ(sdl.width, probe_.ScreenWidth());
+  EXPECT_EQ(sdl.height, probe_.ScreenHeight());
+  EXPECT_LE(std::abs(sdl.width - client.width), window.width - client.width);
+  EXPECT_LE(std::abs(sdl.height - client.height), window.height - client.height);
 }
 
 TEST_F(Wine, TheWindowsBuildShowsTheSdlBuildsPicture) {

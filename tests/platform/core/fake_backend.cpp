@@ -22,6 +22,7 @@ NativeWindow* CreateNativeWindow(const char*, bool placed, int x, int y, int wid
 }
 
 void DestroyNativeWindow(NativeWindow* window) { delete window; }
+void ScreenSize(int* width, int* height) { *width = *height = 0; }
 void SetProgramIcon(NativeWindow*) {}
 
 void ClientSize(const NativeWindow* window, int* width, int* height) {

@@ -138,17 +138,21 @@ TEST_F(Windows, NullUnknownAndDestroyedHandlesFailEveryCall) {
   EXPECT_FALSE(AdjustWindowRect(nullptr, WS_OVERLAPPEDWINDOW, FALSE));
 }
 
-TEST_F(Windows, AbsurdSizesAreClampedToWhatSdlCanMake) {
+// Windows makes a top-level window at most as large as its maximum tracking size:
+// here the screen, SDL's dummy display of 1024 x 768, as the frame counts for nothing.
+TEST_F(Windows, SizesAreLimitedToTheScreenAsWindowsLimitsThem) {
   const struct {
     int asked;
-    LONG made;
-  } cases[] = {{-5, 1}, {0, 1}, {100000, 16384}, {CW_USEDEFAULT, 1}, {16384, 16384}};
+    LONG width, height;
+  } cases[] = {{-5, 1, 1},     {0, 1, 1},           {100000, 1024, 768},
+               {900, 900, 768}, {CW_USEDEFAULT, 1, 1}, {16384, 1024, 768}};
   for (const auto& size : cases) {
     HWND window = MakeWindow(size.asked, size.asked);
     ASSERT_NE(window, nullptr) << size.asked;
-    EXPECT_EQ(ClientRect(window).right, size.made) << size.asked;
+    EXPECT_EQ(ClientRect(window).right, size.width) << size.asked;
+    EXPECT_EQ(ClientRect(window).bottom, size.height) << size.asked;
     ASSERT_TRUE(SetWindowPos(window, HWND_TOP, 0, 0, size.asked, 7, SWP_NOMOVE));
-    EXPECT_EQ(ClientRect(window).right, size.made) << size.asked;
+    EXPECT_EQ(ClientRect(window).right, size.width) << size.asked;
     EXPECT_EQ(ClientRect(window).bottom, 7) << size.asked;
     DestroyWindow(window);
   }

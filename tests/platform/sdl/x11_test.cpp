@@ -114,6 +114,31 @@ TEST_F(X11, RealKeyPressesArriveAsTheirMessages) {
   }
 }
 
+// On a French layout (AZERTY) a key's message carries the virtual key of what it
+// types and the scan code of where it is, as Windows gives them.
+TEST_F(X11, OnAFrenchLayoutTheScanCodeNamesThePlaceAndTheVirtualKeyTheMeaning) {
+  ASSERT_EQ(std::system("setxkbmap fr"), 0);
+  PlaceWindow(20, 30, 200, 150);
+  const struct {
+    const char* key;  // xdotool's keysym: it presses the key that types it
+    WPARAM virtualKey;
+    int scanCode;  // the US key at that place: Q, semicolon, M, 2
+  } cases[] = {{"a", 'A', 0x10}, {"m", 'M', 0x27}, {"comma", VK_OEM_COMMA, 0x32},
+               {"eacute", '2', 0x03}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(std::system((std::string("xdotool key ") + c.key).c_str()), 0);
+    std::vector<Message> keys;
+    EXPECT_TRUE(PollUntil([&] {
+      for (const Message& m : Only(TakeAll(), {WM_KEYDOWN, WM_KEYUP})) keys.push_back(m);
+      return keys.size() >= 2;
+    })) << c.key;
+    for (const Message& m : keys) {
+      EXPECT_EQ(m.wParam, c.virtualKey) << c.key;
+      EXPECT_EQ((m.lParam >> 16) & 0xFF, c.scanCode) << c.key;
+    }
+  }
+}
+
 TEST_F(X11, AYesNoMessageBoxIsARealDialogThatAKeyAnswers) {
   const struct {
     const char* key;
