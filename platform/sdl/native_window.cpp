@@ -9,6 +9,7 @@
 #include "platform/core/window_style.h"
 #include "platform/sdl/deep_surface.h"
 #include "platform/sdl/video.h"
+#include "platform/sdl/wayland_window.h"
 
 namespace sdl {
 
@@ -82,7 +83,9 @@ void ClientSize(const NativeWindow* window, int* width, int* height) {
 }
 
 void Position(const NativeWindow* window, int* x, int* y) {
-  SDL_GetWindowPosition(window->sdlWindow, x, y);
+  const SDL_Point place = sdl::WindowPlace(window);
+  *x = place.x;
+  *y = place.y;
 }
 
 void Move(NativeWindow* window, int x, int y) {

@@ -55,9 +55,6 @@ bool EnsureVideo() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The screen saver stays off while the program runs, whatever the environment says.
   SDL_SetHintWithPriority(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0", SDL_HINT_OVERRIDE);
-  // Window surfaces stay plain X images (not GL textures), so what is shown can be
-  // read back from the X server.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // SDL tries the listed drivers in turn; SDL_VIDEODRIVER, when set, still wins.
   SDL_SetHint(SDL_HINT_VIDEODRIVER, kShowingDrivers);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -70,7 +67,12 @@ bool EnsureVideo() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
-  if (VideoIsX11()) XSetIOErrorHandler(DisplayLost);
+  if (VideoIsX11()) {
+    // Window surfaces stay plain X images (not GL textures), so what is shown can be
+    // read back from the X server.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    XSetIOErrorHandler(DisplayLost);
+  }
   // Closes the display connection cleanly however the program ends.
   std::atexit(EndVideo);
   return true;
@@ -79,6 +81,11 @@ bool EnsureVideo() {
 bool VideoIsX11() {
   const char* driver = SDL_GetCurrentVideoDriver();
   return driver != nullptr && std::strcmp(driver, "x11") == 0;
+}
+
+bool VideoIsWayland() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && std::strcmp(driver, "wayland") == 0;
 }
 
 }  // namespace sdl

@@ -11,4 +11,7 @@ bool EnsureVideo();
 // True where the video driver is X11, whose server the screen can be read from.
 bool VideoIsX11();
 
+// True where the video driver is Wayland's.
+bool VideoIsWayland();
+
 }  // namespace sdl

@@ -6,15 +6,18 @@
 // the whole image comes through the socket.
 #include "platform/sdl/x11_screen.h"
 
+#include <SDL_syswm.h>
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 #include <xcb/shm.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "platform/sdl/x11_connection.h"
@@ -142,10 +145,73 @@ struct Connection {
   SharedImage shared;
 };
 
+// XWayland says so with an extension of its name (since 23.1), and before that only
+// by the names of its outputs, XWAYLAND0 and on.
+bool IsXWayland(Display* display) {
+  int opcode = 0, event = 0, error = 0;
+  if (XQueryExtension(display, "XWAYLAND", &opcode, &event, &error)) return true;
+  if (!XRRQueryExtension(display, &event, &error)) return false;
+  XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
+  if (resources == nullptr) return false;
+  bool named = false;
+  for (int i = 0; i < resources->noutput && !named; ++i) {
+    XRROutputInfo* output = XRRGetOutputInfo(display, resources, resources->outputs[i]);
+    if (output == nullptr) continue;
+    named = std::strncmp(output->name, "XWAYLAND", 8) == 0;
+    XRRFreeOutputInfo(output);
+  }
+  XRRFreeScreenResources(resources);
+  return named;
+}
+
+Connection& TheConnection() {
+  static Connection connection;
+  return connection;
+}
+
+// Xlib's default handler ends the process at an error; a refused read is only false.
+int g_errors = 0;
+int CountError(Display*, XErrorEvent*) {
+  ++g_errors;
+  return 0;
+}
+
 }  // namespace
 
+bool X11RootShowsScreen() {
+  // A rootless XWayland keeps each window's pixels apart, for the compositor to
+  // compose: its root window holds none of them. Asked once: the server stays.
+  static const bool shows = [] {
+    Display* display = TheConnection().x11.display();
+    return display == nullptr || !IsXWayland(display);
+  }();
+  return shows;
+}
+
+bool ReadX11Window(SDL_Window* window, const SDL_Rect& part, uint32_t* pixels, uint32_t pitch) {
+  Display* display = TheConnection().x11.display();
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (display == nullptr || part.w <= 0 || part.h <= 0 || !SDL_GetWindowWMInfo(window, &info) ||
+      info.subsystem != SDL_SYSWM_X11) {
+    return false;
+  }
+  XSync(display, False);
+  g_errors = 0;
+  XErrorHandler previous = XSetErrorHandler(CountError);
+  XImage* image = XGetImage(display, info.info.x11.window, part.x, part.y, unsigned(part.w),
+                            unsigned(part.h), AllPlanes, ZPixmap);
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  if (image == nullptr) return false;
+  const bool read = g_errors == 0;
+  if (read) CopyPixels(*image, 0, size_t(part.h), pixels, pitch);
+  XDestroyImage(image);
+  return read;
+}
+
 bool ReadX11Screen(uint32_t* pixels, uint32_t width, uint32_t height, uint32_t pitch) {
-  static Connection connection;
+  Connection& connection = TheConnection();
   Display* display = connection.x11.display();
   if (display == nullptr) {
     std::fprintf(stderr, "The X server cannot be reached to read the screen.\n");

@@ -6,11 +6,16 @@ repo_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 # presses, xwininfo, the core fonts that SDL draws its X11 dialogs with, a window
 # manager for the end-to-end test under one, and zenity, the helper SDL runs for a
 # box where it finds no X server, for the tests without a display, and setxkbmap for
-# keys on a French layout).
-build_packages=(cmake ninja-build g++ libsdl2-dev libx11-dev libxext-dev
+# keys on a French layout; a headless Wayland compositor with its XWayland, key
+# presses and screen captures there, jq to read its window tree, xhost to let the
+# tests into its XWayland, and GNOME's compositor with a session bus of its own).
+build_packages=(cmake ninja-build g++ libsdl2-dev libx11-dev libxext-dev libxrandr-dev
   libx11-xcb-dev libxcb-shm0-dev libxcb-damage0-dev libxcb-xfixes0-dev)
-test_packages=(libgtest-dev clang xvfb xdotool x11-utils xfonts-base openbox zenity
-  x11-xkb-utils)
+# What the program needs on a Wayland desktop without XWayland: SDL shows its
+# windows there through OpenGL (EGL), and its message boxes with zenity.
+wayland_packages=(libegl1 libgl1-mesa-dri zenity)
+test_packages=(libgtest-dev clang xvfb xdotool x11-utils xfonts-base openbox x11-xkb-utils
+  sway xwayland wtype grim jq x11-xserver-utils mutter dbus-daemon "${wayland_packages[@]}")
 # The fuzz targets' runtime, for the clang installed (clang-14 in bookworm): looked
 # up, not named, so the scripts follow Debian's version. Nothing without clang.
 clang_runtime_package() {

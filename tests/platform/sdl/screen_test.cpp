@@ -87,6 +87,17 @@ TEST_F(Screen, ReadScreenComposesTheShownPicturesStretchedOnABlackDesktop) {
   EXPECT_EQ(coloured, 64u * 48u);
 }
 
+// Only the part of a window that lies on the screen is composed.
+TEST_F(Screen, ReadScreenComposesWhatOfAWindowLiesOnTheScreen) {
+  HWND window = PlaceWindow(-32, -24, 64, 48);
+  ASSERT_TRUE(screen::Show(window, kQuadrantPicture));
+  const Shot shot = ReadWholeScreen();
+  EXPECT_EQ(shot.At(0, 0), kWhite);
+  EXPECT_EQ(shot.At(31, 23), kWhite);
+  EXPECT_EQ(shot.At(32, 0), 0u);
+  EXPECT_EQ(shot.At(0, 24), 0u);
+}
+
 TEST_F(Screen, FullScreenCoversTheDisplayWithTheAspectKept) {
   HWND window = PlaceWindow(20, 30, 64, 48);
   Received().clear();
