@@ -176,8 +176,10 @@ TEST_P(AnsweringTheQuestion, WithNoGivesAWindow) {
   TempFolder folder;
   ChildProcess program({QUORVANE_BINARY});
   SeenWindow question;
-  ASSERT_TRUE(Eventually([&] { return Probe().FindNested("Start FullScreen?", &question); }))
-      << "no question dialog appeared";
+  // Shown, not only made: the focus cannot be given to a window not yet on the screen.
+  ASSERT_TRUE(Eventually([&] {
+    return Probe().FindNested("Start FullScreen?", &question) && question.viewable;
+  })) << "no question dialog appeared";
   GetParam().give(question);
   EXPECT_TRUE(ShowsAtItsPlace()) << "no window at (20, 30) after the answer";
   EXPECT_TRUE(HoldKeyUntil("Escape", [&] { return program.Ended(); }));
