@@ -64,7 +64,12 @@ HRESULT PixelBuffer::Allocate(D3DFORMAT format, uint32_t width, uint32_t height,
   written_.reset(new (std::nothrow) TileMask[size_t(tilesPerRow) * height * samples]());
   rowNotes_.reset(new (std::nothrow) RowNote[size_t(height) * samples]());
   changedTiles_.reset(new (std::nothrow) uint8_t[size_t(tilesPerRow) * height]());
-  if (!bytes_ || !written_ || !rowNotes_ || !changedTiles_) return E_OUTOFMEMORY;
+  const bool sharesSamples = samples > 1 && IsColourFormat(format);
+  ownSamples_.reset(sharesSamples ? new (std::nothrow) TileMask[size_t(tilesPerRow) * height]()
+                                  : nullptr);
+  if (!bytes_ || !written_ || !rowNotes_ || !changedTiles_ || (sharesSamples && !ownSamples_)) {
+    return E_OUTOFMEMORY;
+  }
   format_ = format;
   width_ = width;
   height_ = height;
@@ -80,6 +85,7 @@ void PixelBuffer::Fill(uint32_t raw, uint32_t left, uint32_t top, uint32_t right
   if (left == 0 && top == 0 && right == width_ && bottom == height_) {
     std::memset(written_.get(), 0, size_t(tilesPerRow_) * Rows() * sizeof(TileMask));
     std::fill(rowNotes_.get(), rowNotes_.get() + Rows(), RowNote{RowNote::kUnwritten, 0});
+    if (ownSamples_) std::fill_n(ownSamples_.get(), size_t(tilesPerRow_) * height_, TileMask(0));
     clearNoted_ = true;
     clearValue_ = raw;
     return;
@@ -118,6 +124,25 @@ void PixelBuffer::ReadyAll() {
     for (uint32_t y = 0; y < height_; ++y) Tiles(sample, y).Ready(Run(0, width_));
   }
   clearNoted_ = false;
+}
+
+void PixelBuffer::CopySampleZero(uint32_t y, uint32_t x) {
+  const uint32_t tile = x / kTileWidth;
+  const TileMask bit = TileMask(1) << (x % kTileWidth);
+  // A pixel that holds the clear in sample 0 holds it in every sample.
+  const bool cleared = clearNoted_ && !(written_[TileIndex(0, y) + tile] & bit);
+  for (uint32_t sample = 1; sample < samples_; ++sample) {
+    if (cleared) {
+      written_[TileIndex(sample, y) + tile] &= ~bit;
+      continue;
+    }
+    std::memcpy(Row(sample, y) + size_t(x) * bytesPerPixel_, Row(0, y) + size_t(x) * bytesPerPixel_,
+                bytesPerPixel_);
+    if (clearNoted_) {
+      written_[TileIndex(sample, y) + tile] |= bit;
+      rowNotes_[size_t(sample) * height_ + y].state = RowNote::kStored;
+    }
+  }
 }
 
 void PixelBuffer::ForgetChanges() {

@@ -153,6 +153,11 @@ class PixelBuffer {
       Mark(x);
       return true;
     }
+    // Whether TakeAs(..., raw) would take pixels that hold the noted clear's value.
+    bool CanNote(uint32_t raw) const {
+      return written_ && note_->state != RowNote::kStored &&
+             !(note_->state == RowNote::kUniform && note_->raw != raw);
+    }
     // Makes the memory of the tiles that hold the pixels hold their pixels' values.
     void Ready(const Run& run) {
       if (!written_) return;
@@ -172,10 +177,7 @@ class PixelBuffer {
     // Notes that the row's written pixels all hold `raw`, unless they hold values of
     // their own in memory or another value.
     bool Note(uint32_t raw) {
-      if (!written_ || note_->state == RowNote::kStored ||
-          (note_->state == RowNote::kUniform && note_->raw != raw)) {
-        return false;
-      }
+      if (!CanNote(raw)) return false;
       *note_ = {RowNote::kUniform, raw};
       return true;
     }
@@ -264,6 +266,37 @@ class PixelBuffer {
     return changedTiles_[size_t(y) * tilesPerRow_ + tile] != 0;
   }
   void ForgetChanges();
+
+  // With several samples a pixel, a colour buffer keeps one colour for a pixel whose
+  // samples all hold the same, in sample 0's plane: inside a primitive a pixel is
+  // shaded once, and stored and resolved once. Only a pixel whose samples differ,
+  // on an edge, holds a colour in every plane (each plane's tile bits saying, as
+  // ever, which of them still hold the clear's); the other planes' memory and tile
+  // bits mean nothing for the other pixels.
+  TileMask OwnSamples(uint32_t y, uint32_t tile) const {
+    return ownSamples_ ? ownSamples_[size_t(y) * tilesPerRow_ + tile] : 0;
+  }
+  // Gives pixel x of row y its own samples, each holding the colour the pixel has,
+  // before a sample of it is written alone.
+  void GiveOwnSamples(uint32_t y, uint32_t x) {
+    const TileMask bit = TileMask(1) << (x % kTileWidth);
+    TileMask& own = ownSamples_[size_t(y) * tilesPerRow_ + x / kTileWidth];
+    if (own & bit) return;
+    own |= bit;
+    CopySampleZero(y, x);
+  }
+  // Pixels [left, right) of row y, all of whose samples are about to take one colour
+  // in sample 0's plane.
+  void ShareSamples(uint32_t y, const Run& run) {
+    TileMask* own = ownSamples_.get() + size_t(y) * tilesPerRow_;
+    if (run.first == run.last) {
+      own[run.first] &= ~(run.head & run.tail);
+      return;
+    }
+    own[run.first] &= ~run.head;
+    for (uint32_t tile = run.first + 1; tile < run.last; ++tile) own[tile] = 0;
+    own[run.last] &= ~run.tail;
+  }
   // The raw value of the noted clear.
   uint32_t ClearValue() const { return clearValue_; }
 
@@ -272,6 +305,7 @@ class PixelBuffer {
     return (size_t(sample) * height_ + y) * tilesPerRow_;
   }
   size_t Rows() const { return size_t(height_) * samples_; }
+  void CopySampleZero(uint32_t y, uint32_t x);
 
   D3DFORMAT format_ = D3DFMT_UNKNOWN;
   uint32_t width_ = 0;
@@ -284,6 +318,7 @@ class PixelBuffer {
   std::unique_ptr<TileMask[]> written_;  // one a tile
   std::unique_ptr<RowNote[]> rowNotes_;  // one a row of each sample
   std::unique_ptr<uint8_t[]> changedTiles_;  // one a tile of a row, for all samples
+  std::unique_ptr<TileMask[]> ownSamples_;   // one a tile of a row: multisampled colour only
   bool clearNoted_ = false;
   uint32_t clearValue_ = 0;
 };

@@ -24,13 +24,16 @@ Lanes MaskOf(TileMask bits, uint32_t i, Lanes) {
 // Whether pixel i's bit, or those of all of pixels i to i + 3, is set in `bits`.
 bool AllSet(TileMask bits, uint32_t i, uint32_t) { return bits >> i & 1; }
 bool AllSet(TileMask bits, uint32_t i, Lanes) { return (bits >> i & 0xF) == 0xF; }
+bool AllClear(TileMask bits, uint32_t i, uint32_t) { return !(bits >> i & 1); }
+bool AllClear(TileMask bits, uint32_t i, Lanes) { return !(bits >> i & 0xF); }
 
 // One tile of one row of the buffer, as the resolve reads it.
 struct TileSamples {
   const uint8_t* planes[PixelBuffer::kMostSamples];  // each sample's row, from the tile's start
   TileMask written[PixelBuffer::kMostSamples];       // each sample's pixels holding their own value
-  TileMask drawn;                                    // the pixels some sample of which is written
-  TileMask full;                                     // the pixels every sample of which is written
+  TileMask own;    // the pixels whose samples hold colours of their own; the others, sample 0's
+  TileMask drawn;  // the pixels some sample of which is written
+  TileMask full;   // of the pixels with samples of their own, those all of whose are written
   uint32_t samples;
 };
 
@@ -67,8 +70,8 @@ Word XrgbOf(Word raw) {
 }
 
 // The 0x00RRGGBB colour of pixel i of the tile, or of each of pixels i to i + 3: its
-// samples' mean, each unwritten sample taking the clear's value, or the cleared
-// colour where no sample is drawn.
+// samples' mean, each unwritten sample taking the clear's value, or sample 0's
+// colour where the samples share it, or the cleared colour where no sample is drawn.
 template <class Format, bool kOneSample, class Word>
 Word ColourOf(const TileSamples& tile, const ResolveRule& rule, uint32_t i) {
   using Pixel = typename Format::Pixel;
@@ -78,6 +81,8 @@ Word ColourOf(const TileSamples& tile, const ResolveRule& rule, uint32_t i) {
   const Word drawn = MaskOf(tile.drawn, i, Word{});
   Word colour;
   if constexpr (kOneSample) {
+    colour = XrgbOf<Format>(stored(0));
+  } else if (AllClear(tile.own, i, Word{})) {
     colour = XrgbOf<Format>(stored(0));
   } else {
     // Sixteen sums of 8-bit channels fit in 16 bits: red and blue are summed side by
@@ -97,7 +102,10 @@ Word ColourOf(const TileSamples& tile, const ResolveRule& rule, uint32_t i) {
         add((stored(s) & written) | (rule.clearRaw & ~written));
       }
     }
-    colour = rule.Mean(redBlue >> 16) << 16 | rule.Mean(green) << 8 | rule.Mean(redBlue & 0xFFFF);
+    const Word own = MaskOf(tile.own, i, Word{});
+    const Word mean =
+        rule.Mean(redBlue >> 16) << 16 | rule.Mean(green) << 8 | rule.Mean(redBlue & 0xFFFF);
+    colour = (mean & own) | (XrgbOf<Format>(stored(0)) & ~own);
   }
   return (colour & drawn) | (rule.clearColour & ~drawn);
 }
@@ -135,8 +143,8 @@ bool ResolveTile(const TileSamples tile, const ResolveRule rule, TileMask looked
 }
 
 // Whether tile t of row y is the same as the last resolve of the same buffer saw it:
-// not changed since, and with the tile bits it had then, which `resolved` holds
-// and is brought up to date.
+// not changed since, and with the tile bits and shared samples it had then, which
+// `resolved` holds and is brought up to date.
 bool PassOver(const PixelBuffer& buffer, const TileSamples& tile, uint32_t y, uint32_t t,
               bool sameBuffer, TileMask* resolved) {
   bool same = sameBuffer && !buffer.Changed(y, t);
@@ -144,8 +152,16 @@ bool PassOver(const PixelBuffer& buffer, const TileSamples& tile, uint32_t y, ui
     same = same && tile.written[s] == resolved[s];
     resolved[s] = tile.written[s];
   }
+  if (tile.samples > 1) {
+    same = same && tile.own == resolved[tile.samples];
+    resolved[tile.samples] = tile.own;
+  }
   return same;
 }
+
+// What a tile's resolve keeps of it: each sample's tile bits, and which pixels have
+// samples of their own when there are several.
+uint32_t ResolvedMasks(uint32_t samples) { return samples > 1 ? samples + 1 : 1; }
 
 }  // namespace
 
@@ -153,7 +169,8 @@ HRESULT ResolvedPicture::Allocate(uint32_t width, uint32_t height, uint32_t samp
   const uint32_t tilesPerRow = (width + kTileWidth - 1) / kTileWidth;
   pixels_.reset(new (std::nothrow) uint32_t[size_t(width) * height]());
   clearPixels_.reset(new (std::nothrow) TileMask[size_t(tilesPerRow) * height]());
-  resolvedWritten_.reset(new (std::nothrow) TileMask[size_t(tilesPerRow) * height * samples]());
+  resolvedWritten_.reset(
+      new (std::nothrow) TileMask[size_t(tilesPerRow) * height * ResolvedMasks(samples)]());
   clearRows_.reset(new (std::nothrow) bool[height]());
   if (!pixels_ || !clearPixels_ || !resolvedWritten_ || !clearRows_) return E_OUTOFMEMORY;
   width_ = width;
@@ -188,16 +205,19 @@ void ResolvedPicture::ResolveFormat(const PixelBuffer& buffer) {
     if (sameClear && clearRows_[y] && buffer.RowUnwritten(y)) continue;
     uint32_t* out = pixels_.get() + size_t(y) * width_;
     TileMask* clearPixels = clearPixels_.get() + size_t(y) * tilesPerRow_;
-    TileMask* resolvedWritten = resolvedWritten_.get() + size_t(y) * tilesPerRow_ * tile.samples;
+    const uint32_t masks = ResolvedMasks(tile.samples);
+    TileMask* resolvedWritten = resolvedWritten_.get() + size_t(y) * tilesPerRow_ * masks;
     uint32_t first = width_, last = 0;
-    for (uint32_t t = 0; t < tilesPerRow_; ++t, resolvedWritten += tile.samples) {
-      tile.drawn = 0;
+    for (uint32_t t = 0; t < tilesPerRow_; ++t, resolvedWritten += masks) {
+      tile.own = buffer.OwnSamples(y, t);
+      TileMask ownDrawn = 0;
       tile.full = PixelBuffer::kAllWritten;
       for (uint32_t s = 0; s < tile.samples; ++s) {
         tile.written[s] = buffer.Written(s, y, t);
-        tile.drawn |= tile.written[s];
+        ownDrawn |= tile.written[s];
         tile.full &= tile.written[s];
       }
+      tile.drawn = tile.written[0] | (ownDrawn & tile.own);
       // A tile whose memory did not change and whose tile bits are as the last resolve
       // saw them resolves as it did then.
       if (PassOver(buffer, tile, y, t, sameBuffer, resolvedWritten)) continue;

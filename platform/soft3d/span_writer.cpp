@@ -203,8 +203,8 @@ bool WritePlotsWithDepth(const SpanTarget& target, const Plot* plots, uint32_t c
     auto* const depth = PixelAt<DepthWord>(target.depth, target.depthPitch, plot->x, plot->y);
     const auto outcome =
         Test<Format>(rule, ValuesOf(plot->values),
-                     plot->overCleared ? target.clearedColour : LoadRaw(colour, uint32_t{}),
-                     plot->overCleared ? target.clearedDepth : LoadRaw(depth, uint32_t{}));
+                     plot->colourCleared ? target.clearedColour : LoadRaw(colour, uint32_t{}),
+                     plot->depthCleared ? target.clearedDepth : LoadRaw(depth, uint32_t{}));
     differs |= Replace(colour, outcome.colour);
     StoreRaw(depth, outcome.depth);
   }

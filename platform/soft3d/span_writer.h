@@ -19,6 +19,7 @@ constexpr int kPixelValues = 5;
 // from it, made once for all the spans that share it (the rows of a triangle).
 class SpanSteps {
  public:
+  SpanSteps() = default;
   explicit SpanSteps(const int64_t* step);
   int64_t Exact(int value) const { return exact_[value]; }
   // As pixels take it: wrapped to 32 bits.
@@ -55,13 +56,14 @@ struct SpanTarget {
   uint32_t clearedColour = 0, clearedDepth = 0;
 };
 
-// One pixel with its values: a point, or a step of a line. Over cleared, it is
-// taken to hold the cleared colour and depth, as a span over cleared pixels is.
+// One pixel with its values: a point, a step of a line, or a sample on a
+// triangle's edge. Its colour, and apart from it its depth, may be taken to hold
+// the buffer's clear, as a span over cleared pixels is.
 struct Plot {
   uint32_t x, y;
   uint32_t values[kPixelValues];
-  bool overCleared;
-  // Over cleared, and its depth is kept by the depth buffer's note: not written.
+  bool colourCleared, depthCleared;
+  // Over cleared depth that it passes, kept by the depth buffer's note: not written.
   bool depthNoted;
 };
 

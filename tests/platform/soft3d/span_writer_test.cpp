@@ -162,7 +162,7 @@ TEST(SpanWriterTest, ASpanLeavesWhatItsPixelsWrittenOneByOneLeave) {
         plots[i].x = 5 + i;
         plots[i].y = 0;
         for (int c = 0; c < kPixelValues; ++c) plots[i].values[c] = test.ValueAt(c, i);
-        plots[i].overCleared = overCleared;
+        plots[i].colourCleared = plots[i].depthCleared = overCleared;
       }
       writers.plots(oneByOne.Target(), plots.data(), count);
       EXPECT_EQ(whole.Pixels(0, kRowPixels), oneByOne.Pixels(0, kRowPixels))
