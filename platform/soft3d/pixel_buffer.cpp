@@ -63,11 +63,15 @@ HRESULT PixelBuffer::Allocate(D3DFORMAT format, uint32_t width, uint32_t height,
                                             : new (std::nothrow) uint8_t[bytes]);
   written_.reset(new (std::nothrow) TileMask[size_t(tilesPerRow) * height * samples]());
   rowNotes_.reset(new (std::nothrow) RowNote[size_t(height) * samples]());
-  changedTiles_.reset(new (std::nothrow) uint8_t[size_t(tilesPerRow) * height]());
-  const bool sharesSamples = samples > 1 && IsColourFormat(format);
+  // Only colour is resolved, so only colour tells its changes.
+  const bool colour = IsColourFormat(format);
+  changedTiles_.reset(colour ? new (std::nothrow) uint8_t[size_t(tilesPerRow) * height]()
+                             : nullptr);
+  const bool sharesSamples = samples > 1 && colour;
   ownSamples_.reset(sharesSamples ? new (std::nothrow) TileMask[size_t(tilesPerRow) * height]()
                                   : nullptr);
-  if (!bytes_ || !written_ || !rowNotes_ || !changedTiles_ || (sharesSamples && !ownSamples_)) {
+  if (!bytes_ || !written_ || !rowNotes_ || (colour && !changedTiles_) ||
+      (sharesSamples && !ownSamples_)) {
     return E_OUTOFMEMORY;
   }
   format_ = format;
@@ -105,7 +109,7 @@ void PixelBuffer::TileRow::ReadyTile(uint32_t tile) {
   if (pixels < kTileWidth) cleared &= (TileMask(1) << pixels) - 1;
   FillPixels(buffer_.Row(sample_, y_), buffer_.bytesPerPixel_, buffer_.clearValue_, first, cleared);
   written_[tile] = kAllWritten;
-  buffer_.changedTiles_[size_t(y_) * buffer_.tilesPerRow_ + tile] = 1;
+  if (buffer_.changedTiles_) buffer_.changedTiles_[size_t(y_) * buffer_.tilesPerRow_ + tile] = 1;
 }
 
 void PixelBuffer::TileRow::StoreNotedValue() {
@@ -113,12 +117,12 @@ void PixelBuffer::TileRow::StoreNotedValue() {
   for (uint32_t tile = 0; tile < buffer_.tilesPerRow_; ++tile) {
     FillPixels(row, buffer_.bytesPerPixel_, note_->raw, tile * kTileWidth, written_[tile]);
   }
-  std::fill_n(buffer_.changedTiles_.get() + size_t(y_) * buffer_.tilesPerRow_,
-              buffer_.tilesPerRow_, uint8_t(1));
+  // Only depth takes notes, and depth tells no changes.
+  assert(!buffer_.changedTiles_);
 }
 
 void PixelBuffer::ReadyAll() {
-  std::fill_n(changedTiles_.get(), size_t(tilesPerRow_) * height_, uint8_t(1));
+  if (changedTiles_) std::fill_n(changedTiles_.get(), size_t(tilesPerRow_) * height_, uint8_t(1));
   if (!clearNoted_) return;
   for (uint32_t sample = 0; sample < samples_; ++sample) {
     for (uint32_t y = 0; y < height_; ++y) Tiles(sample, y).Ready(Run(0, width_));
