@@ -33,9 +33,17 @@ void FillRow(uint8_t* row, uint32_t bytesPerPixel, uint32_t raw, uint32_t left, 
   }
 }
 
-// Sets the pixels of a tile whose bits are set in `pixels` to the raw value, run by run.
-void FillPixels(uint8_t* row, uint32_t bytesPerPixel, uint32_t raw, uint32_t tileStart,
-                PixelBuffer::TileMask pixels) {
+// Sets the pixels of a tile whose bits are set in `pixels`, `stride` bytes apart,
+// to the raw value, run by run.
+void FillPixels(uint8_t* row, uint32_t bytesPerPixel, uint32_t stride, uint32_t raw,
+                uint32_t tileStart, PixelBuffer::TileMask pixels) {
+  if (stride != bytesPerPixel) {
+    for (; pixels; pixels &= pixels - 1) {
+      const uint32_t x = tileStart + uint32_t(__builtin_ctzll(pixels));
+      std::memcpy(row + size_t(x) * stride, &raw, bytesPerPixel);
+    }
+    return;
+  }
   constexpr uint32_t kTileWidth = PixelBuffer::kTileWidth;
   while (pixels) {
     const uint32_t start = uint32_t(__builtin_ctzll(pixels));
@@ -96,8 +104,14 @@ void PixelBuffer::Fill(uint32_t raw, uint32_t left, uint32_t top, uint32_t right
   }
   // Part of the buffer: what holds an earlier clear's value takes it first.
   ReadyAll();
-  for (uint32_t sample = 0; sample < samples_; ++sample) {
-    for (uint32_t y = top; y < bottom; ++y) {
+  for (uint32_t y = top; y < bottom; ++y) {
+    if (ownSamples_) {
+      // Samples 1 and on lie side by side: one run of them.
+      FillRow(Row(0, y), bytesPerPixel_, raw, left, right);
+      FillRow(Row(1, y), bytesPerPixel_, raw, left * (samples_ - 1), right * (samples_ - 1));
+      continue;
+    }
+    for (uint32_t sample = 0; sample < samples_; ++sample) {
       FillRow(Row(sample, y), bytesPerPixel_, raw, left, right);
     }
   }
@@ -107,7 +121,8 @@ void PixelBuffer::TileRow::ReadyTile(uint32_t tile) {
   const uint32_t first = tile * kTileWidth, pixels = std::min(buffer_.width_ - first, kTileWidth);
   TileMask cleared = ~written_[tile];
   if (pixels < kTileWidth) cleared &= (TileMask(1) << pixels) - 1;
-  FillPixels(buffer_.Row(sample_, y_), buffer_.bytesPerPixel_, buffer_.clearValue_, first, cleared);
+  FillPixels(buffer_.Row(sample_, y_), buffer_.bytesPerPixel_, buffer_.Stride(sample_),
+             buffer_.clearValue_, first, cleared);
   written_[tile] = kAllWritten;
   if (buffer_.changedTiles_) buffer_.changedTiles_[size_t(y_) * buffer_.tilesPerRow_ + tile] = 1;
 }
@@ -115,7 +130,8 @@ void PixelBuffer::TileRow::ReadyTile(uint32_t tile) {
 void PixelBuffer::TileRow::StoreNotedValue() {
   uint8_t* row = buffer_.Row(sample_, y_);
   for (uint32_t tile = 0; tile < buffer_.tilesPerRow_; ++tile) {
-    FillPixels(row, buffer_.bytesPerPixel_, note_->raw, tile * kTileWidth, written_[tile]);
+    FillPixels(row, buffer_.bytesPerPixel_, buffer_.bytesPerPixel_, note_->raw, tile * kTileWidth,
+               written_[tile]);
   }
   // Only depth takes notes, and depth tells no changes.
   assert(!buffer_.changedTiles_);
@@ -140,8 +156,8 @@ void PixelBuffer::CopySampleZero(uint32_t y, uint32_t x) {
       written_[TileIndex(sample, y) + tile] &= ~bit;
       continue;
     }
-    std::memcpy(Row(sample, y) + size_t(x) * bytesPerPixel_, Row(0, y) + size_t(x) * bytesPerPixel_,
-                bytesPerPixel_);
+    std::memcpy(Row(sample, y) + size_t(x) * Stride(sample),
+                Row(0, y) + size_t(x) * bytesPerPixel_, bytesPerPixel_);
     if (clearNoted_) {
       written_[TileIndex(sample, y) + tile] |= bit;
       rowNotes_[size_t(sample) * height_ + y].state = RowNote::kStored;

@@ -88,12 +88,24 @@ class PixelBuffer {
   uint32_t Width() const { return width_; }
   uint32_t Height() const { return height_; }
   uint32_t Samples() const { return samples_; }
-  // Bytes from one row to the next.
+  // Bytes from one row to the next, in sample 0's plane (or any sample's but for
+  // multisampled colour; see OwnSamples).
   uint32_t Pitch() const { return pitch_; }
   size_t Bytes() const { return size_t(pitch_) * height_ * samples_; }
 
   uint8_t* Row(uint32_t sample, uint32_t y) const {
+    if (sample > 0 && ownSamples_) {
+      return bytes_.get() + size_t(pitch_) * height_ + size_t(y) * Pitch(sample) +
+             (sample - 1) * bytesPerPixel_;
+    }
     return bytes_.get() + (size_t(sample) * height_ + y) * pitch_;
+  }
+  // Bytes from one row of a sample to the next, and from one pixel to the next.
+  uint32_t Pitch(uint32_t sample) const {
+    return sample > 0 && ownSamples_ ? pitch_ * (samples_ - 1) : pitch_;
+  }
+  uint32_t Stride(uint32_t sample) const {
+    return sample > 0 && ownSamples_ ? bytesPerPixel_ * (samples_ - 1) : bytesPerPixel_;
   }
 
   // Sets every pixel of [left, right) x [top, bottom) in every sample to the raw
@@ -270,9 +282,10 @@ class PixelBuffer {
   // With several samples a pixel, a colour buffer keeps one colour for a pixel whose
   // samples all hold the same, in sample 0's plane: inside a primitive a pixel is
   // shaded once, and stored and resolved once. Only a pixel whose samples differ,
-  // on an edge, holds a colour in every plane (each plane's tile bits saying, as
-  // ever, which of them still hold the clear's); the other planes' memory and tile
-  // bits mean nothing for the other pixels.
+  // on an edge, holds a colour in every sample (each sample's tile bits saying, as
+  // ever, which of them still hold the clear's); the other samples' memory and tile
+  // bits mean nothing for the other pixels. Samples 1 and on of a pixel lie side by
+  // side after sample 0's plane, so that an edge pixel's samples share a cache line.
   TileMask OwnSamples(uint32_t y, uint32_t tile) const {
     return ownSamples_ ? ownSamples_[size_t(y) * tilesPerRow_ + tile] : 0;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <new>
+#include <type_traits>
 
 #include "platform/soft3d/lanes.h"
 #include "platform/soft3d/pixel_formats.h"
@@ -21,19 +22,17 @@ Lanes MaskOf(TileMask bits, uint32_t i, Lanes) {
   return MaskEqual((Lanes{} + uint32_t(bits >> i)) & each, each);
 }
 
-// Whether pixel i's bit, or those of all of pixels i to i + 3, is set in `bits`.
-bool AllSet(TileMask bits, uint32_t i, uint32_t) { return bits >> i & 1; }
-bool AllSet(TileMask bits, uint32_t i, Lanes) { return (bits >> i & 0xF) == 0xF; }
+// Whether pixel i's bit, or those of all of pixels i to i + 3, is clear in `bits`.
 bool AllClear(TileMask bits, uint32_t i, uint32_t) { return !(bits >> i & 1); }
 bool AllClear(TileMask bits, uint32_t i, Lanes) { return !(bits >> i & 0xF); }
 
 // One tile of one row of the buffer, as the resolve reads it.
 struct TileSamples {
   const uint8_t* planes[PixelBuffer::kMostSamples];  // each sample's row, from the tile's start
+  uint32_t strides[PixelBuffer::kMostSamples];       // and the bytes from one pixel to the next
   TileMask written[PixelBuffer::kMostSamples];       // each sample's pixels holding their own value
   TileMask own;    // the pixels whose samples hold colours of their own; the others, sample 0's
   TileMask drawn;  // the pixels some sample of which is written
-  TileMask full;   // of the pixels with samples of their own, those all of whose are written
   uint32_t samples;
 };
 
@@ -72,41 +71,46 @@ Word XrgbOf(Word raw) {
 // The 0x00RRGGBB colour of pixel i of the tile, or of each of pixels i to i + 3: its
 // samples' mean, each unwritten sample taking the clear's value, or sample 0's
 // colour where the samples share it, or the cleared colour where no sample is drawn.
+// The mean of the samples of pixel i of the tile, which has samples of its own, each
+// unwritten sample taking the clear's value.
+template <class Format>
+uint32_t MeanOf(const TileSamples& tile, const ResolveRule& rule, uint32_t i) {
+  using Pixel = typename Format::Pixel;
+  // Sixteen sums of 8-bit channels fit in 16 bits: red and blue are summed side by
+  // side in one word.
+  uint32_t redBlue = 0, green = 0;
+  for (uint32_t s = 0; s < tile.samples; ++s) {
+    const uint32_t stored =
+        LoadRaw(reinterpret_cast<const Pixel*>(tile.planes[s] + size_t(i) * tile.strides[s]),
+                uint32_t{});
+    const uint32_t xrgb = XrgbOf<Format>(tile.written[s] >> i & 1 ? stored : rule.clearRaw);
+    redBlue += xrgb & 0xFF00FF;
+    green += xrgb >> 8 & 0xFF;
+  }
+  return rule.Mean(redBlue >> 16) << 16 | rule.Mean(green) << 8 | rule.Mean(redBlue & 0xFFFF);
+}
+
+// The 0x00RRGGBB colour of pixel i of the tile, or of each of pixels i to i + 3:
+// sample 0's colour where the samples share it, else their mean, or the cleared
+// colour where no sample is drawn.
 template <class Format, bool kOneSample, class Word>
 Word ColourOf(const TileSamples& tile, const ResolveRule& rule, uint32_t i) {
   using Pixel = typename Format::Pixel;
-  const auto stored = [&](uint32_t sample) {
-    return LoadRaw(reinterpret_cast<const Pixel*>(tile.planes[sample]) + i, Word{});
-  };
-  const Word drawn = MaskOf(tile.drawn, i, Word{});
-  Word colour;
-  if constexpr (kOneSample) {
-    colour = XrgbOf<Format>(stored(0));
-  } else if (AllClear(tile.own, i, Word{})) {
-    colour = XrgbOf<Format>(stored(0));
-  } else {
-    // Sixteen sums of 8-bit channels fit in 16 bits: red and blue are summed side by
-    // side in one word.
-    Word redBlue{}, green{};
-    const auto add = [&](Word raw) {
-      const Word xrgb = XrgbOf<Format>(raw);
-      redBlue += xrgb & 0xFF00FF;
-      green += xrgb >> 8 & 0xFF;
-    };
-    // Inside a primitive every sample is written, and none takes the clear's value.
-    if (AllSet(tile.full, i, Word{})) {
-      for (uint32_t s = 0; s < tile.samples; ++s) add(stored(s));
-    } else {
-      for (uint32_t s = 0; s < tile.samples; ++s) {
-        const Word written = MaskOf(tile.written[s], i, Word{});
-        add((stored(s) & written) | (rule.clearRaw & ~written));
+  Word colour = XrgbOf<Format>(LoadRaw(reinterpret_cast<const Pixel*>(tile.planes[0]) + i, Word{}));
+  if constexpr (!kOneSample) {
+    // Only edge pixels have samples of their own; theirs lie side by side, apart
+    // from sample 0's, and are summed one pixel at a time.
+    if (!AllClear(tile.own, i, Word{})) {
+      if constexpr (std::is_same_v<Word, uint32_t>) {
+        colour = MeanOf<Format>(tile, rule, i);
+      } else {
+        for (uint32_t lane = 0; lane < kLaneCount; ++lane) {
+          if (tile.own >> (i + lane) & 1) colour[lane] = MeanOf<Format>(tile, rule, i + lane);
+        }
       }
     }
-    const Word own = MaskOf(tile.own, i, Word{});
-    const Word mean =
-        rule.Mean(redBlue >> 16) << 16 | rule.Mean(green) << 8 | rule.Mean(redBlue & 0xFFFF);
-    colour = (mean & own) | (XrgbOf<Format>(stored(0)) & ~own);
   }
+  const Word drawn = MaskOf(tile.drawn, i, Word{});
   return (colour & drawn) | (rule.clearColour & ~drawn);
 }
 
@@ -211,11 +215,9 @@ void ResolvedPicture::ResolveFormat(const PixelBuffer& buffer) {
     for (uint32_t t = 0; t < tilesPerRow_; ++t, resolvedWritten += masks) {
       tile.own = buffer.OwnSamples(y, t);
       TileMask ownDrawn = 0;
-      tile.full = PixelBuffer::kAllWritten;
       for (uint32_t s = 0; s < tile.samples; ++s) {
         tile.written[s] = buffer.Written(s, y, t);
         ownDrawn |= tile.written[s];
-        tile.full &= tile.written[s];
       }
       tile.drawn = tile.written[0] | (ownDrawn & tile.own);
       // A tile whose memory did not change and whose tile bits are as the last resolve
@@ -231,7 +233,8 @@ void ResolvedPicture::ResolveFormat(const PixelBuffer& buffer) {
       if (!looked) continue;
       clearPixels[t] = ~tile.drawn & inTile;
       for (uint32_t s = 0; s < tile.samples; ++s) {
-        tile.planes[s] = buffer.Row(s, y) + size_t(left) * sizeof(typename Format::Pixel);
+        tile.strides[s] = buffer.Stride(s);
+        tile.planes[s] = buffer.Row(s, y) + size_t(left) * tile.strides[s];
       }
       const bool changed = tile.samples == 1
                                ? ResolveTile<Format, true>(tile, rule, looked, count, out + left)
