@@ -54,7 +54,12 @@ void FillPixels(uint8_t* row, uint32_t bytesPerPixel, uint32_t stride, uint32_t 
   }
 }
 
+bool g_referencePath = false;
+
 }  // namespace
+
+void SetReferencePath(bool on) { g_referencePath = on; }
+bool ReferencePath() { return g_referencePath; }
 
 uint64_t PixelBufferBytes(D3DFORMAT format, uint32_t width, uint32_t height, uint32_t samples) {
   if (width > kLargestDimension || height > kLargestDimension || samples > PixelBuffer::kMostSamples) {
@@ -89,12 +94,13 @@ HRESULT PixelBuffer::Allocate(D3DFORMAT format, uint32_t width, uint32_t height,
   bytesPerPixel_ = BytesPerPixel(format);
   pitch_ = width * bytesPerPixel_;
   tilesPerRow_ = tilesPerRow;
+  reference_ = g_referencePath;
   return D3D_OK;
 }
 
 void PixelBuffer::Fill(uint32_t raw, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom) {
   if (left >= right || top >= bottom) return;
-  if (left == 0 && top == 0 && right == width_ && bottom == height_) {
+  if (left == 0 && top == 0 && right == width_ && bottom == height_ && !reference_) {
     std::memset(written_.get(), 0, size_t(tilesPerRow_) * Rows() * sizeof(TileMask));
     std::fill(rowNotes_.get(), rowNotes_.get() + Rows(), RowNote{RowNote::kUnwritten, 0});
     if (ownSamples_) std::fill_n(ownSamples_.get(), size_t(tilesPerRow_) * height_, TileMask(0));

@@ -59,6 +59,13 @@ constexpr uint32_t kLargestDimension = 16384;
 // The bytes a buffer of this shape takes; more than kMemoryBudget for absurd shapes.
 uint64_t PixelBufferBytes(D3DFORMAT format, uint32_t width, uint32_t height, uint32_t samples);
 
+// The reference path, for tests to draw beside the ordinary one: every shortcut
+// off. Buffers allocated while it is on fill in every clear at once (so that they
+// note no depth either, and share no samples), and pictures resolve every pixel at
+// every Present and tell the whole picture as changed.
+void SetReferencePath(bool on);
+bool ReferencePath();
+
 class PixelBuffer {
  public:
   static constexpr uint32_t kTileWidth = 64;
@@ -334,6 +341,7 @@ class PixelBuffer {
   std::unique_ptr<TileMask[]> ownSamples_;   // one a tile of a row: multisampled colour only
   bool clearNoted_ = false;
   uint32_t clearValue_ = 0;
+  bool reference_ = false;
 };
 
 }  // namespace soft3d

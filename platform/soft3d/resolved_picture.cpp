@@ -181,6 +181,7 @@ HRESULT ResolvedPicture::Allocate(uint32_t width, uint32_t height, uint32_t samp
   height_ = height;
   samples_ = samples;
   tilesPerRow_ = tilesPerRow;
+  reference_ = ReferencePath();
   return D3D_OK;
 }
 
@@ -189,6 +190,10 @@ void ResolvedPicture::Resolve(PixelBuffer& buffer) {
   changeCount_ = 0;
   VisitColourFormat(buffer.Format(),
                     [&](auto format) { ResolveFormat<decltype(format)>(buffer); });
+  if (reference_) {
+    changes_[0] = {0, 0, width_, height_};
+    changeCount_ = 1;
+  }
   resolved_ = &buffer;
   buffer.ForgetChanges();
 }
@@ -197,7 +202,7 @@ template <class Format>
 void ResolvedPicture::ResolveFormat(const PixelBuffer& buffer) {
   const uint32_t clearColour = XrgbOf<Format>(buffer.ClearValue());
   const ResolveRule rule(buffer, clearColour);
-  const bool sameClear = clearColour == clearColour_;
+  const bool sameClear = clearColour == clearColour_ && !reference_;
   // What the last resolve saw of this buffer still holds where nothing changed.
   const bool sameBuffer = sameClear && resolved_ == &buffer;
   TileSamples tile;

@@ -49,6 +49,7 @@ class ResolvedPicture {
   // One a row: every pixel of it holds clearColour_.
   std::unique_ptr<bool[]> clearRows_;
   uint32_t clearColour_ = 0;
+  bool reference_ = false;  // resolves every pixel, and tells all as changed
   screen::Rect changes_[screen::kMostChanges];
   uint32_t changeCount_ = 0;
 };
