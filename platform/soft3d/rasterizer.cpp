@@ -25,6 +25,7 @@ Rasterizer::Rasterizer(PixelBuffer& colour, PixelBuffer* depth, const RasterSett
   if (depth_) {
     const uint32_t bits = DepthBits(depth_->Format());
     target_.depthPitch = depth_->Pitch();
+    target_.depthBytes = BytesPerPixel(depth_->Format());
     target_.depthShift = 32 - bits;
     // D3DCMP_NEVER is 1, so the function less one holds the passing outcomes as bits.
     target_.depthPasses = uint32_t(settings.depthFunction) - 1;

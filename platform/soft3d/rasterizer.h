@@ -62,6 +62,7 @@ class Rasterizer {
   static void ClampSpan(Span& span, const double* first, SpanSteps* ending);
 
  private:
+  class Plotter;
 
   // Runs drawSample(offset) for each sample plane the mask lets through, with the
   // plane made the one drawn into.
@@ -87,7 +88,7 @@ class Rasterizer {
   bool FillShared(uint32_t y, int64_t first, int64_t last, const Span& centre,
                   const Span* const* atSample);
   void FillEdge(int64_t y, int64_t first, int64_t last, const SampleRows& rows,
-                const SampleRows& centre, const Gradients& gradients);
+                const SampleRows& centre, const Gradients& gradients, Plotter& plotter);
   // Makes plane `sample` of both buffers the one drawn into.
   void SelectSample(uint32_t sample) {
     target_.colour = colour_.Row(sample, 0);
@@ -141,7 +142,8 @@ class Rasterizer {
     return x >= 0 && y >= 0 && x < int64_t(colour_.Width()) && y < int64_t(colour_.Height());
   }
   // Pixels one by one, each on the target with values already in range, written in
-  // batches; the last when the plotter goes.
+  // batches; the last when the plotter goes. Each is drawn in the sample planes
+  // drawn into when it is added.
   class Plotter {
    public:
     explicit Plotter(Rasterizer& rasterizer) : rasterizer_(rasterizer) {}
@@ -155,6 +157,11 @@ class Rasterizer {
       soft3d::Plot& plot = plots_[count_++];
       plot.x = uint32_t(x);
       plot.y = uint32_t(y);
+      const SpanTarget& target = rasterizer_.target_;
+      plot.colour = target.colour + size_t(y) * target.colourPitch + size_t(x) * target.colourStride;
+      plot.depth = target.depth ? target.depth + size_t(y) * target.depthPitch +
+                                      size_t(x) * target.depthBytes
+                                : nullptr;
       values(plot.values);
       // A sample written alone needs its pixel's samples apart.
       if (rasterizer_.colour_.Samples() > 1) rasterizer_.colour_.GiveOwnSamples(plot.y, plot.x);

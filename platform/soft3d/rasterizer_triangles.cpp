@@ -179,13 +179,15 @@ void Rasterizer::FillTriangle(const Position* corners, const Gradients& gradient
 // one sample a pixel at those positions gives them.
 class SampleRows {
  public:
-  void Start(const Rasterizer::Position* corners, const Rasterizer::Gradients& gradients, int64_t width,
-             int64_t height) {
+  // `values` of them, from depth on: the others are left at 0.
+  void Start(const Rasterizer::Position* corners, const Rasterizer::Gradients& gradients,
+             int64_t width, int64_t height, int values) {
     gradients_ = &gradients;
+    values_ = values;
     RowsOf(corners, height, &top_, &bottom_);
     rows_ = TriangleRows(corners, top_, width);
-    int64_t step[kPixelValues];
-    for (int c = 0; c < kPixelValues; ++c) {
+    int64_t step[kPixelValues] = {};
+    for (int c = 0; c < values_; ++c) {
       step[c] = std::llround(gradients.perX[c]);
       row_[c] = gradients.at[c] + gradients.perY[c] * double(top_);
     }
@@ -200,8 +202,8 @@ class SampleRows {
     if (y < top_ || y > bottom_) return;
     rows_.Next(&left_, &right_);
     if (left_ <= right_) {
-      double first[kPixelValues];
-      for (int c = 0; c < kPixelValues; ++c) first[c] = row_[c] + gradients_->perX[c] * double(left_);
+      double first[kPixelValues] = {};
+      for (int c = 0; c < values_; ++c) first[c] = row_[c] + gradients_->perX[c] * double(left_);
       span_.x = uint32_t(left_);
       span_.y = uint32_t(y);
       span_.count = uint32_t(right_ - left_ + 1);
@@ -212,14 +214,11 @@ class SampleRows {
         Rasterizer::ClampSpan(span_, first, &ending_);
       }
     }
-    for (int c = 0; c < kPixelValues; ++c) row_[c] += gradients_->perY[c];
+    for (int c = 0; c < values_; ++c) row_[c] += gradients_->perY[c];
   }
   int64_t Left() const { return left_; }
   int64_t Right() const { return right_; }
   bool Covers(int64_t x) const { return x >= left_ && x <= right_; }
-  // Whether the row's values step as the triangle's plane does, not cut short at
-  // the range's edge.
-  bool Unclamped() const { return span_.steps == &steps_; }
   const Span& RowSpan() const { return span_; }
   // Value c at pixel x of the row, which it covers.
   uint32_t At(int c, int64_t x) const {
@@ -229,6 +228,7 @@ class SampleRows {
  private:
   const Rasterizer::Gradients* gradients_ = nullptr;
   TriangleRows rows_;
+  int values_ = kPixelValues;
   int64_t top_ = 0, bottom_ = -1, left_ = 0, right_ = -1;
   double row_[kPixelValues] = {};
   SpanSteps steps_, ending_;
@@ -241,7 +241,7 @@ void Rasterizer::FillSampledTriangle(const Position* corners, const Gradients& g
   // The centres give the colours; each sample its coverage and its depth, with the
   // values at the sample itself.
   SampleRows centre;
-  centre.Start(corners, gradients, width, height);
+  centre.Start(corners, gradients, width, height, kValues);
   SampleRows atSample[PixelBuffer::kMostSamples];
   Gradients sampleGradients[PixelBuffer::kMostSamples];
   uint32_t drawn[PixelBuffer::kMostSamples];
@@ -259,7 +259,7 @@ void Rasterizer::FillSampledTriangle(const Position* corners, const Gradients& g
     for (int c = 0; c < kValues; ++c) {
       at.at[c] += (gradients.perX[c] * offset.x + gradients.perY[c] * offset.y) / kSubpixels;
     }
-    atSample[count].Start(shifted, at, width, height);
+    atSample[count].Start(shifted, at, width, height, 1);
     top = std::min(top, atSample[count].Top());
     bottom = std::max(bottom, atSample[count].Bottom());
     spans[count] = &atSample[count].RowSpan();
@@ -268,6 +268,8 @@ void Rasterizer::FillSampledTriangle(const Position* corners, const Gradients& g
   // Every sample drawn: the pixels all of whose samples are inside may share one colour.
   const bool everySample = count == samples;
 
+  // The edges' samples, of every plane, in batches.
+  Plotter plotter(*this);
   for (int64_t y = top; y <= bottom; ++y) {
     centre.Row(y);
     int64_t first = width, last = -1, sharedFirst = centre.Left(), sharedLast = centre.Right();
@@ -293,42 +295,28 @@ void Rasterizer::FillSampledTriangle(const Position* corners, const Gradients& g
       const SampleRows& rows = atSample[i];
       if (rows.Left() > rows.Right()) continue;
       SelectSample(drawn[i]);
-      FillEdge(y, rows.Left(), std::min(rows.Right(), sharedFirst - 1), rows, centre, gradients);
-      FillEdge(y, std::max(rows.Left(), sharedLast + 1), rows.Right(), rows, centre, gradients);
+      FillEdge(y, rows.Left(), std::min(rows.Right(), sharedFirst - 1), rows, centre, gradients,
+               plotter);
+      FillEdge(y, std::max(rows.Left(), sharedLast + 1), rows.Right(), rows, centre, gradients,
+               plotter);
     }
   }
 }
 
-// Pixels first to last of row y of the sample drawn, whose row `rows` covers them:
-// each pixel's colour is the centre's, or, where the centre is outside, the
-// triangle's plane's there, kept within its range, and each takes samples of its own.
+// Pixels first to last of row y of the sample drawn, whose row `rows` covers them,
+// each taking samples of its own. A pixel's colour is the centre's, or, where the
+// centre is outside, the triangle's plane's there, kept within its range.
 void Rasterizer::FillEdge(int64_t y, int64_t first, int64_t last, const SampleRows& rows,
-                          const SampleRows& centre, const Gradients& gradients) {
-  if (first > last) return;
-  // Where the centre is inside, the centre's values and the sample's depth step
-  // alike, unless either had its steps cut short at the range's edge: a span.
-  const int64_t spanFirst = std::max(first, centre.Left()), spanLast = std::min(last, centre.Right());
-  const bool asSpan = spanFirst <= spanLast && rows.Unclamped() && centre.Unclamped();
-  if (asSpan) {
-    for (int64_t x = spanFirst; x <= spanLast; ++x) colour_.GiveOwnSamples(uint32_t(y), uint32_t(x));
-    Span span = centre.RowSpan();
-    span.x = uint32_t(spanFirst);
-    span.count = uint32_t(spanLast - spanFirst + 1);
-    span.first[0] = rows.At(0, spanFirst);
-    for (int c = 1; c < kValues; ++c) span.first[c] = centre.At(c, spanFirst);
-    Write(span);
-  }
-  Plotter plotter(*this);
+                          const SampleRows& centre, const Gradients& gradients,
+                          Plotter& plotter) {
   for (int64_t x = first; x <= last; ++x) {
-    if (asSpan && x == spanFirst) x = spanLast + 1;
-    if (x > last) break;
     plotter.Add(x, y, [&](uint32_t* values) {
       values[0] = rows.At(0, x);
+      if (centre.Covers(x)) {
+        for (int c = 1; c < kValues; ++c) values[c] = centre.At(c, x);
+        return;
+      }
       for (int c = 1; c < kValues; ++c) {
-        if (centre.Covers(x)) {
-          values[c] = centre.At(c, x);
-          continue;
-        }
         const double value =
             gradients.at[c] + gradients.perX[c] * double(x) + gradients.perY[c] * double(y);
         values[c] = uint32_t(int64_t(std::clamp(value, 0.0, kHighest[c])));

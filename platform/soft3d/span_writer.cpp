@@ -81,12 +81,7 @@ ColourRun<Format> ColoursOf(const SpanTarget& target, const Span& span) {
   }
 }
 
-// A pixel alone, of a plane whose pixels may lie further apart.
-template <class Pixel>
-Pixel* ColourAt(const SpanTarget& target, uint32_t x, uint32_t y) {
-  return reinterpret_cast<Pixel*>(target.colour + size_t(y) * target.colourPitch +
-                                  size_t(x) * target.colourStride);
-}
+
 
 // What a pixel's colour and depth become, for one pixel or a set of lanes.
 template <class Word>
@@ -164,10 +159,10 @@ bool WriteWithoutDepth(const SpanTarget& target, const Span& span) {
 }
 
 template <class Format>
-bool WritePlotsWithoutDepth(const SpanTarget& target, const Plot* plots, uint32_t count) {
+bool WritePlotsWithoutDepth(const SpanTarget& /*target*/, const Plot* plots, uint32_t count) {
   uint32_t differs = 0;
   for (const Plot* plot = plots; plot != plots + count; ++plot) {
-    differs |= Replace(ColourAt<typename Format::Pixel>(target, plot->x, plot->y),
+    differs |= Replace(reinterpret_cast<typename Format::Pixel*>(plot->colour),
                        Shade<Format>(ValuesOf(plot->values)));
   }
   return differs != 0;
@@ -226,13 +221,13 @@ bool WritePlotsWithDepth(const SpanTarget& target, const Plot* plots, uint32_t c
   const DepthRule rule(target);
   uint32_t differs = 0;
   for (const Plot* plot = plots; plot != plots + count; ++plot) {
-    auto* const colour = ColourAt<typename Format::Pixel>(target, plot->x, plot->y);
+    auto* const colour = reinterpret_cast<typename Format::Pixel*>(plot->colour);
     // Its depth passed over the cleared one when it was noted.
     if (plot->depthNoted) {
       differs |= Replace(colour, Shade<Format>(ValuesOf(plot->values)));
       continue;
     }
-    auto* const depth = PixelAt<DepthWord>(target.depth, target.depthPitch, plot->x, plot->y);
+    auto* const depth = reinterpret_cast<DepthWord*>(plot->depth);
     const auto outcome =
         Test<Format>(rule, ValuesOf(plot->values),
                      plot->colourCleared ? target.clearedColour : LoadRaw(colour, uint32_t{}),

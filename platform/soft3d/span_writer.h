@@ -47,10 +47,11 @@ struct SpanTarget {
   uint8_t* colour = nullptr;
   uint32_t colourPitch = 0;
   // Bytes from one pixel to the next: more than a pixel's for a multisampled
-  // colour buffer's samples past the first, which only pixels alone are written to.
+  // colour buffer's samples past the first.
   uint32_t colourStride = 0;
   uint8_t* depth = nullptr;  // none: no test and no write
   uint32_t depthPitch = 0;
+  uint32_t depthBytes = 0;  // of a pixel
   uint32_t depthShift = 0;  // 32 minus the depth buffer's bits
   // Which outcomes pass: bit 0 nearer than the stored depth, bit 1 equal, bit 2 farther.
   uint32_t depthPasses = 7;
@@ -64,6 +65,9 @@ struct SpanTarget {
 // the buffer's clear, as a span over cleared pixels is.
 struct Plot {
   uint32_t x, y;
+  // Its colour and depth (none without depth) in the sample planes it is drawn in.
+  uint8_t* colour;
+  uint8_t* depth;
   uint32_t values[kPixelValues];
   bool colourCleared, depthCleared;
   // Over cleared depth that it passes, kept by the depth buffer's note: not written.

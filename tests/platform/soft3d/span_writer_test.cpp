@@ -72,6 +72,14 @@ class Row {
   }
 
   const SpanTarget& Target() const { return target_; }
+  // Pixel x of the row, to be plotted.
+  soft3d::Plot PlotAt(uint32_t x) {
+    soft3d::Plot plot{};
+    plot.x = x;
+    plot.colour = &colour_[x * colourBytes_];
+    plot.depth = &depth_[x * depthBytes_];
+    return plot;
+  }
   const std::vector<uint8_t>& Colours() const { return colour_; }
   // The bytes of pixels [from, to).
   std::vector<uint8_t> Pixels(uint32_t from, uint32_t to) const {
@@ -160,8 +168,7 @@ TEST(SpanWriterTest, ASpanLeavesWhatItsPixelsWrittenOneByOneLeave) {
       (overCleared ? writers.overCleared : writers.overStored)(whole.Target(), test.span);
       std::vector<soft3d::Plot> plots(count);
       for (uint32_t i = 0; i < count; ++i) {
-        plots[i].x = 5 + i;
-        plots[i].y = 0;
+        plots[i] = oneByOne.PlotAt(5 + i);
         for (int c = 0; c < kPixelValues; ++c) plots[i].values[c] = test.ValueAt(c, i);
         plots[i].colourCleared = plots[i].depthCleared = overCleared;
       }
@@ -202,8 +209,7 @@ TEST(SpanWriterTest, EveryWriterSaysWhetherItChangedAColour) {
     const TestSpan test = CrossingSpan(count, row.Target());
     std::vector<soft3d::Plot> plots(count);
     for (uint32_t i = 0; i < count; ++i) {
-      plots[i] = {};
-      plots[i].x = 5 + i;
+      plots[i] = row.PlotAt(5 + i);
       for (int c = 0; c < kPixelValues; ++c) plots[i].values[c] = test.ValueAt(c, i);
     }
     for (const char* pass : {"first", "again"}) {
