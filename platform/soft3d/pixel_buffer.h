@@ -1,45 +1,18 @@
-// The memory behind a surface, a back buffer or a depth buffer: one plane of rows
-// for each sample, the rows of a plane packed one after another.
-//
-// Clearing a whole buffer, once a frame, only notes the value. Each tile of a row
-// (kTileWidth pixels) keeps one bit a pixel, set once the pixel has been written
-// since: a pixel whose bit is clear holds the noted value whatever its memory
-// says. Drawing over such pixels needs neither a fill first nor a read, and
-// resolving takes their value from the note; a tile is filled in only when a
-// reader needs its memory (a lock, or a draw over pixels that hold values of their
-// own). Most of a frame is never drawn to, so most of its memory is not touched.
-//
-// A row may also note that all its written pixels hold one value, which their
-// memory need not hold: nothing reads a depth buffer's pixels but later depth
-// tests, and flat drawing leaves whole rows at one depth, so storing it can wait
-// until a pixel of the row takes another.
-//
-// The words the rasterizer and the resolve use for this:
-// - tile bits: the bits of a tile, one a pixel of one sample plane; set, the pixel
-//   is written and holds its own value; clear, it holds the noted clear's.
-// - over cleared: said of pixels whose tile bits are all clear in every buffer a
-//   draw reaches, so that a writer may take them to hold the clear's colour and
-//   depth, and read nothing but the colours it replaces.
-// - claim: what the rasterizer does before a writer writes a run or a pixel: it
-//   asks whether the pixels are over cleared, takes or readies them, and tells the
-//   writer what it may leave out.
-// - take: set the tile bits of pixels a writer will write all of, without filling
-//   them first (Take); or, for a run that takes one value the row already notes,
-//   set them with no write at all (TakeAs).
-// - ready: fill in the memory of cleared pixels with the clear's value (and store a
-//   row's noted value), so that a writer or a lock may read them.
-// - noted depth: a depth buffer row's one value for all its written pixels, kept in
-//   its RowNote rather than in their memory.
-// - drawn, known clear and looked (the resolve): a pixel is drawn when any of its
-//   samples is written, known clear when the picture already shows the clear colour
-//   there from the last resolve, and looked at unless it is known clear and not drawn.
-// - full (the resolve): every sample of the pixel is written, so none takes the
-//   clear's value.
-// - changed tiles: the tiles of a row (over all sample planes) whose memory has
-//   taken another value since the last resolve: by a writer that stored another
-//   colour, a ready, a fill or a lock. A tile neither
-//   changed nor written otherwise than at the last resolve resolves as it did then,
-//   and is passed over.
+// The memory behind a surface, a render target or a depth buffer: one plane of rows
+// for each sample, each row in tiles of kTileWidth pixels. Three shortcuts, which
+// the reference path (SetReferencePath) turns off:
+// - Fast clear. Clearing a whole buffer only notes the value. Each tile keeps a
+//   written mask, a bit a pixel set once the pixel is written since; a pixel whose
+//   bit is clear holds the clear value whatever its memory says, and its memory is
+//   filled in (the tile readied) only when something must read it: a lock, or a
+//   draw over pixels that hold values of their own. Most of a frame is never drawn
+//   to, so most of its memory is not touched.
+// - Uniform depth rows. A depth row whose written pixels all took one depth keeps
+//   it in a note until a pixel takes another: flat drawing leaves whole rows so.
+// - Dirty tiles (colour). The tiles of a row, over all samples, whose memory took
+//   another value since the last resolve; the resolve passes over the others.
+// Multisampled colour also keeps one colour for a pixel whose samples agree (see
+// OwnSamples).
 #pragma once
 
 #include <cassert>

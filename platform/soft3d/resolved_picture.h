@@ -2,10 +2,10 @@
 // samples averaged into 0x00RRGGBB, rows of the buffer's width. It is also the
 // front buffer. Between one Present and the next it remembers which of its pixels
 // hold the cleared colour, so that only pixels drawn since, or cleared since, are
-// looked at, and only tiles whose memory or tile bits changed since (see
-// pixel_buffer.h); and each Present tells where it changed. Pixels are resolved four at
-// a time, and a pixel all of whose samples are written sums them without asking
-// which hold the clear.
+// looked at, and only tiles whose memory, written masks or shared samples changed
+// since (see pixel_buffer.h); and each Present tells where it changed. Pixels are
+// resolved four at a time; only those whose samples hold colours of their own are
+// averaged, one at a time.
 #pragma once
 
 #include <cstdint>
