@@ -169,6 +169,8 @@ class PixelBuffer {
     // Notes that the row's written pixels all hold `raw`, unless they hold values of
     // their own in memory or another value.
     bool Note(uint32_t raw) {
+      // Only depth takes notes: nothing resolves it, and a lock readies it first.
+      assert(!buffer_.changedTiles_);
       if (!CanNote(raw)) return false;
       *note_ = {RowNote::kUniform, raw};
       return true;

@@ -211,7 +211,14 @@ void ResolvedPicture::ResolveFormat(const PixelBuffer& buffer) {
     // A row that shows the cleared colour and is not drawn shows it still. Its tiles
     // were not drawn when it came to show it either, so that their bits then and
     // now are alike.
-    if (sameClear && clearRows_[y] && buffer.RowUnwritten(y)) continue;
+    if (sameClear && clearRows_[y] && buffer.RowUnwritten(y)) {
+#ifndef NDEBUG
+      for (uint32_t s = 0; s < tile.samples; ++s) {
+        for (uint32_t t = 0; t < tilesPerRow_; ++t) assert(buffer.Written(s, y, t) == 0);
+      }
+#endif
+      continue;
+    }
     uint32_t* out = pixels_.get() + size_t(y) * width_;
     TileMask* clearPixels = clearPixels_.get() + size_t(y) * tilesPerRow_;
     const uint32_t masks = ResolvedMasks(tile.samples);
