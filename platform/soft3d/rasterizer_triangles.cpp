@@ -238,8 +238,7 @@ class SampleRows {
 void Rasterizer::FillSampledTriangle(const Position* corners, const Gradients& gradients) {
   const uint32_t samples = colour_.Samples();
   const int64_t width = colour_.Width(), height = colour_.Height();
-  // The centres give the colours; each sample its coverage and its depth, with the
-  // values at the sample itself.
+  // The centres give the colours; each sample its coverage and its depth there.
   SampleRows centre;
   centre.Start(corners, gradients, width, height, kValues);
   SampleRows atSample[PixelBuffer::kMostSamples];
@@ -256,9 +255,7 @@ void Rasterizer::FillSampledTriangle(const Position* corners, const Gradients& g
     for (int i = 0; i < 3; ++i) shifted[i] = {corners[i].x - offset.x, corners[i].y - offset.y};
     Gradients& at = sampleGradients[count];
     at = gradients;
-    for (int c = 0; c < kValues; ++c) {
-      at.at[c] += (gradients.perX[c] * offset.x + gradients.perY[c] * offset.y) / kSubpixels;
-    }
+    at.at[0] += (gradients.perX[0] * offset.x + gradients.perY[0] * offset.y) / kSubpixels;
     atSample[count].Start(shifted, at, width, height, 1);
     top = std::min(top, atSample[count].Top());
     bottom = std::max(bottom, atSample[count].Bottom());
