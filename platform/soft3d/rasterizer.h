@@ -230,22 +230,26 @@ __attribute__((always_inline)) inline Rasterizer::Claimed Rasterizer::Claim(
 __attribute__((always_inline)) inline void Rasterizer::ClaimPixel(Plot& plot) {
   PixelBuffer::TileRow colourTiles = colourPlane_.Row(plot.y);
   plot.colourCleared = colourTiles.AllCleared(plot.x);
-  if (plot.colourCleared) {
+  plot.depthCleared = plot.depthNoted = false;
+  if (!depth_) {
+    colourTiles.Take(plot.x);
+    return;
+  }
+  PixelBuffer::TileRow depthTiles = depthPlane_.Row(plot.y);
+  plot.depthCleared = depthTiles.AllCleared(plot.x);
+  if (plot.depthCleared) {
+    uint32_t raw;
+    plot.depthNoted = PassesOverCleared(plot.values[0], &raw) && depthTiles.TakeAs(plot.x, raw);
+    if (!plot.depthNoted) depthTiles.Take(plot.x);
+  } else {
+    depthTiles.Ready(plot.x);
+  }
+  // A colour that the depth test may keep must be in memory.
+  if (plot.colourCleared || plot.depthNoted) {
     colourTiles.Take(plot.x);
   } else {
     colourTiles.Ready(plot.x);
   }
-  plot.depthCleared = plot.depthNoted = false;
-  if (!depth_) return;
-  PixelBuffer::TileRow depthTiles = depthPlane_.Row(plot.y);
-  plot.depthCleared = depthTiles.AllCleared(plot.x);
-  if (!plot.depthCleared) {
-    depthTiles.Ready(plot.x);
-    return;
-  }
-  uint32_t raw;
-  plot.depthNoted = PassesOverCleared(plot.values[0], &raw) && depthTiles.TakeAs(plot.x, raw);
-  if (!plot.depthNoted) depthTiles.Take(plot.x);
 }
 
 inline void Rasterizer::Write(const Span& span) {
