@@ -18,6 +18,7 @@ Rasterizer::Rasterizer(PixelBuffer& colour, PixelBuffer* depth, const RasterSett
                                                              false)
                                          : writers_),
       antialias_(settings.antialias),
+      sampled_(colour.Samples() > 1),
       sampleMask_(colour.Samples() > 1 ? settings.sampleMask : 1) {
   target_.colourPitch = colour.Pitch();
   target_.colourStride = sideBySide_.stride;

@@ -164,7 +164,7 @@ class Rasterizer {
                                 : nullptr;
       values(plot.values);
       // A sample written alone needs its pixel's samples apart.
-      if (rasterizer_.colour_.Samples() > 1) rasterizer_.colour_.GiveOwnSamples(plot.y, plot.x);
+      if (rasterizer_.sampled_) rasterizer_.colour_.GiveOwnSamples(plot.y, plot.x);
       rasterizer_.ClaimPixel(plot);
       if (count_ == kBatch) Flush();
     }
@@ -190,6 +190,7 @@ class Rasterizer {
   SpanWriters apartWriters_;
   SpanTarget target_;
   bool antialias_;
+  bool sampled_;  // several samples a pixel
   DWORD sampleMask_;
   struct {
     uint32_t z, depth;
