@@ -11,17 +11,11 @@ Rasterizer::Rasterizer(PixelBuffer& colour, PixelBuffer* depth, const RasterSett
     : colour_(colour),
       depth_(settings.depthTest ? depth : nullptr),
       writers_(ChooseSpanWriters(colour.Format(), depth_ ? depth_->Format() : D3DFMT_UNKNOWN)),
-      sideBySide_{writers_, BytesPerPixel(colour.Format())},
-      apartWriters_(colour.Samples() > 1 ? ChooseSpanWriters(colour.Format(),
-                                                             depth_ ? depth_->Format()
-                                                                    : D3DFMT_UNKNOWN,
-                                                             false)
-                                         : writers_),
       antialias_(settings.antialias),
       sampled_(colour.Samples() > 1),
       sampleMask_(colour.Samples() > 1 ? settings.sampleMask : 1) {
   target_.colourPitch = colour.Pitch();
-  target_.colourStride = sideBySide_.stride;
+  target_.colourStride = BytesPerPixel(colour.Format());
   target_.clearedColour = colour.ClearValue();
   if (depth_) {
     const uint32_t bits = DepthBits(depth_->Format());

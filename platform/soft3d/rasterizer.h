@@ -94,7 +94,6 @@ class Rasterizer {
     target_.colour = colour_.Row(sample, 0);
     target_.colourPitch = colour_.Pitch(sample);
     target_.colourStride = colour_.Stride(sample);
-    writers_ = target_.colourStride == sideBySide_.stride ? sideBySide_.writers : apartWriters_;
     colourPlane_ = colour_.Plane(sample);
     if (depth_) {
       target_.depth = depth_->Row(sample, 0);
@@ -180,14 +179,7 @@ class Rasterizer {
   PixelBuffer& colour_;
   PixelBuffer* depth_;
   PixelBuffer::TilePlane colourPlane_, depthPlane_;  // those of the sample plane drawn
-  // The writers of the sample plane drawn: for colours side by side (of the first
-  // plane, and every plane without several samples), or apart.
   SpanWriters writers_;
-  struct {
-    SpanWriters writers;
-    uint32_t stride;
-  } sideBySide_;
-  SpanWriters apartWriters_;
   SpanTarget target_;
   bool antialias_;
   bool sampled_;  // several samples a pixel

@@ -2,7 +2,6 @@
 
 #include <cassert>
 #include <cstddef>
-#include <type_traits>
 
 #include "platform/soft3d/formats.h"
 #include "platform/soft3d/lanes.h"
@@ -51,38 +50,6 @@ template <class Word>
 Word* PixelAt(uint8_t* plane, uint32_t pitch, uint32_t x, uint32_t y) {
   return reinterpret_cast<Word*>(plane + size_t(y) * pitch) + x;
 }
-// A colour format whose pixels lie further apart than side by side, as the samples
-// past the first of a multisampled colour buffer do: its spans go pixel by pixel.
-template <class Format>
-struct Apart : Format {};
-template <class Format>
-constexpr bool kApart = false;
-template <class Format>
-constexpr bool kApart<Apart<Format>> = true;
-
-template <class Pixel>
-struct PixelsApart {
-  uint8_t* first;
-  uint32_t stride;
-  Pixel* operator+(uint32_t i) const { return reinterpret_cast<Pixel*>(first + size_t(i) * stride); }
-};
-// The span's colours, side by side or apart.
-template <class Format>
-using ColourRun = std::conditional_t<kApart<Format>, PixelsApart<typename Format::Pixel>,
-                                     typename Format::Pixel* __restrict>;
-template <class Format>
-ColourRun<Format> ColoursOf(const SpanTarget& target, const Span& span) {
-  using Pixel = typename Format::Pixel;
-  if constexpr (kApart<Format>) {
-    return {target.colour + size_t(span.y) * target.colourPitch + size_t(span.x) * target.colourStride,
-            target.colourStride};
-  } else {
-    return PixelAt<Pixel>(target.colour, target.colourPitch, span.x, span.y);
-  }
-}
-
-
-
 // What a pixel's colour and depth become, for one pixel or a set of lanes.
 template <class Word>
 struct Outcome {
@@ -109,7 +76,7 @@ Outcome<Word> Test(const DepthRule& rule, const Values<Word>& values, Word store
 template <class Format, class Work>
 bool ForEachPixel(const Span& span, Work work) {
   const uint32_t count = span.count;
-  if constexpr (sizeof(typename Format::Pixel) != 3 && !kApart<Format>) {
+  if constexpr (sizeof(typename Format::Pixel) != 3) {
     if (count >= kLaneCount) {
       const SpanSteps& steps = *span.steps;
       const auto lanesAt = [&](uint32_t i) {
@@ -152,7 +119,8 @@ Word Replace(Pixel* pixel, Word raw) {
 
 template <class Format>
 bool WriteWithoutDepth(const SpanTarget& target, const Span& span) {
-  const ColourRun<Format> colour = ColoursOf<Format>(target, span);
+  auto* const colour =
+      PixelAt<typename Format::Pixel>(target.colour, target.colourPitch, span.x, span.y);
   return ForEachPixel<Format>(span, [=](uint32_t i, const auto& values) {
     return Replace(colour + i, Shade<Format>(values));
   });
@@ -171,7 +139,8 @@ bool WritePlotsWithoutDepth(const SpanTarget& /*target*/, const Plot* plots, uin
 // Depth words are 16 bits for formats of up to 16 bits, else 32.
 template <class Format, class DepthWord>
 bool WriteWithDepth(const SpanTarget& target, const Span& span) {
-  const ColourRun<Format> colour = ColoursOf<Format>(target, span);
+  auto* __restrict const colour =
+      PixelAt<typename Format::Pixel>(target.colour, target.colourPitch, span.x, span.y);
   auto* __restrict const depth = PixelAt<DepthWord>(target.depth, target.depthPitch, span.x, span.y);
   const DepthRule rule(target);
   return ForEachPixel<Format>(span, [=](uint32_t i, const auto& values) {
@@ -190,7 +159,8 @@ bool WriteWithDepth(const SpanTarget& target, const Span& span) {
 // one end's to the other's, so it need not be made at all.
 template <class Format, class DepthWord>
 bool WriteWithDepthOverCleared(const SpanTarget& target, const Span& span) {
-  const ColourRun<Format> colour = ColoursOf<Format>(target, span);
+  auto* __restrict const colour =
+      PixelAt<typename Format::Pixel>(target.colour, target.colourPitch, span.x, span.y);
   auto* __restrict const depth = PixelAt<DepthWord>(target.depth, target.depthPitch, span.x, span.y);
   const DepthRule rule(target);
   const uint32_t clearedColour = target.clearedColour, clearedDepth = target.clearedDepth;
@@ -258,12 +228,6 @@ SpanWriters WritersFor(D3DFORMAT depthFormat) {
   return WritersWithDepth<Format, uint32_t>();
 }
 
-template <class Format>
-SpanWriters WritersFor(D3DFORMAT depthFormat, bool sideBySide) {
-  if (sideBySide) return WritersFor<Format>(depthFormat);
-  return WritersFor<Apart<Format>>(depthFormat);
-}
-
 }  // namespace
 
 SpanSteps::SpanSteps(const int64_t* step) {
@@ -274,11 +238,10 @@ SpanSteps::SpanSteps(const int64_t* step) {
   }
 }
 
-SpanWriters ChooseSpanWriters(D3DFORMAT colourFormat, D3DFORMAT depthFormat, bool sideBySide) {
+SpanWriters ChooseSpanWriters(D3DFORMAT colourFormat, D3DFORMAT depthFormat) {
   SpanWriters writers{nullptr, nullptr, nullptr, nullptr};
   VisitColourFormat(colourFormat,
-                    [&](auto format) { writers = WritersFor<decltype(format)>(depthFormat, sideBySide);
-  });
+                    [&](auto format) { writers = WritersFor<decltype(format)>(depthFormat); });
   assert(writers.overStored && writers.overCleared && writers.colourOverCleared && writers.plots);
   return writers;
 }

@@ -47,7 +47,7 @@ struct SpanTarget {
   uint8_t* colour = nullptr;
   uint32_t colourPitch = 0;
   // Bytes from one pixel to the next: more than a pixel's for a multisampled
-  // colour buffer's samples past the first.
+  // colour buffer's samples past the first, which only pixels alone are written to.
   uint32_t colourStride = 0;
   uint8_t* depth = nullptr;  // none: no test and no write
   uint32_t depthPitch = 0;
@@ -129,8 +129,7 @@ inline bool PassesOverClearedDepth(const SpanTarget& target, uint32_t z, uint32_
 }
 
 // The writers for a colour format, which must be one, and a depth format
-// (D3DFMT_UNKNOWN: no depth); for colours side by side, or colourStride apart.
-SpanWriters ChooseSpanWriters(D3DFORMAT colourFormat, D3DFORMAT depthFormat,
-                              bool sideBySide = true);
+// (D3DFMT_UNKNOWN: no depth).
+SpanWriters ChooseSpanWriters(D3DFORMAT colourFormat, D3DFORMAT depthFormat);
 
 }  // namespace soft3d
