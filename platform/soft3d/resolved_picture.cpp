@@ -149,6 +149,7 @@ bool ResolveTile(const TileSamples tile, const ResolveRule rule, TileMask looked
 // Whether tile t of row y is the same as the last resolve of the same buffer saw it:
 // not changed since, and with the tile bits and shared samples it had then, which
 // `resolved` holds and is brought up to date.
+template <bool kOneSample>
 bool PassOver(const PixelBuffer& buffer, const TileSamples& tile, uint32_t y, uint32_t t,
               bool sameBuffer, TileMask* resolved) {
   bool same = sameBuffer && !buffer.Changed(y, t);
@@ -156,7 +157,7 @@ bool PassOver(const PixelBuffer& buffer, const TileSamples& tile, uint32_t y, ui
     same = same && tile.written[s] == resolved[s];
     resolved[s] = tile.written[s];
   }
-  if (tile.samples > 1) {
+  if constexpr (!kOneSample) {
     same = same && tile.own == resolved[tile.samples];
     resolved[tile.samples] = tile.own;
   }
@@ -189,7 +190,13 @@ void ResolvedPicture::Resolve(PixelBuffer& buffer) {
   assert(buffer.Width() == width_ && buffer.Height() == height_ && buffer.Samples() == samples_);
   changeCount_ = 0;
   VisitColourFormat(buffer.Format(),
-                    [&](auto format) { ResolveFormat<decltype(format)>(buffer); });
+                    [&](auto format) {
+                      if (samples_ == 1) {
+                        ResolveFormat<decltype(format), true>(buffer);
+                      } else {
+                        ResolveFormat<decltype(format), false>(buffer);
+                      }
+                    });
   if (reference_) {
     changes_[0] = {0, 0, width_, height_};
     changeCount_ = 1;
@@ -198,7 +205,7 @@ void ResolvedPicture::Resolve(PixelBuffer& buffer) {
   buffer.ForgetChanges();
 }
 
-template <class Format>
+template <class Format, bool kOneSample>
 void ResolvedPicture::ResolveFormat(const PixelBuffer& buffer) {
   const uint32_t clearColour = XrgbOf<Format>(buffer.ClearValue());
   const ResolveRule rule(buffer, clearColour);
@@ -206,7 +213,8 @@ void ResolvedPicture::ResolveFormat(const PixelBuffer& buffer) {
   // What the last resolve saw of this buffer still holds where nothing changed.
   const bool sameBuffer = sameClear && resolved_ == &buffer;
   TileSamples tile;
-  tile.samples = buffer.Samples();
+  tile.samples = kOneSample ? 1 : buffer.Samples();
+  tile.own = 0;
   for (uint32_t y = 0; y < height_; ++y) {
     // A row that shows the cleared colour and is not drawn shows it still. Its tiles
     // were not drawn when it came to show it either, so that their bits then and
@@ -225,16 +233,18 @@ void ResolvedPicture::ResolveFormat(const PixelBuffer& buffer) {
     TileMask* resolvedWritten = resolvedWritten_.get() + size_t(y) * tilesPerRow_ * masks;
     uint32_t first = width_, last = 0;
     for (uint32_t t = 0; t < tilesPerRow_; ++t, resolvedWritten += masks) {
-      tile.own = buffer.OwnSamples(y, t);
-      TileMask ownDrawn = 0;
-      for (uint32_t s = 0; s < tile.samples; ++s) {
-        tile.written[s] = buffer.Written(s, y, t);
-        ownDrawn |= tile.written[s];
+      tile.written[0] = buffer.Written(0, y, t);
+      tile.drawn = tile.written[0];
+      if constexpr (!kOneSample) {
+        tile.own = buffer.OwnSamples(y, t);
+        for (uint32_t s = 1; s < tile.samples; ++s) {
+          tile.written[s] = buffer.Written(s, y, t);
+          tile.drawn |= tile.written[s] & tile.own;
+        }
       }
-      tile.drawn = tile.written[0] | (ownDrawn & tile.own);
       // A tile whose memory did not change and whose tile bits are as the last resolve
       // saw them resolves as it did then.
-      if (PassOver(buffer, tile, y, t, sameBuffer, resolvedWritten)) continue;
+      if (PassOver<kOneSample>(buffer, tile, y, t, sameBuffer, resolvedWritten)) continue;
       const uint32_t left = t * kTileWidth, count = std::min(width_ - left, kTileWidth);
       const TileMask inTile = count == kTileWidth ? PixelBuffer::kAllWritten
                                                   : (TileMask(1) << count) - 1;
@@ -248,9 +258,7 @@ void ResolvedPicture::ResolveFormat(const PixelBuffer& buffer) {
         tile.strides[s] = buffer.Stride(s);
         tile.planes[s] = buffer.Row(s, y) + size_t(left) * tile.strides[s];
       }
-      const bool changed = tile.samples == 1
-                               ? ResolveTile<Format, true>(tile, rule, looked, count, out + left)
-                               : ResolveTile<Format, false>(tile, rule, looked, count, out + left);
+      const bool changed = ResolveTile<Format, kOneSample>(tile, rule, looked, count, out + left);
       if (changed) {
         first = std::min(first, left);
         last = left + count;

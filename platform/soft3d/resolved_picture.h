@@ -32,7 +32,7 @@ class ResolvedPicture {
   uint32_t ChangeCount() const { return changeCount_; }
 
  private:
-  template <class Format>
+  template <class Format, bool kOneSample>
   void ResolveFormat(const PixelBuffer& buffer);
   // Adds pixels [left, right) of row y to the changes: rows that follow each other
   // share a rectangle, and past the last possible rectangle the rest joins it.
