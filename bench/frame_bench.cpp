@@ -3,8 +3,8 @@
 // without presenting, against memset of the same colour and depth bytes, measured
 // in the same run. The target is at most 1.5 times the memset. Then the same frame
 // on a second device of the window with 0, 2, 4, 8 and 16 samples a pixel, drawn in
-// turns with the first: with 4 samples it takes at most 2 times the plain frame, with
-// 16 at most 4 times. Also counts what a frame allocates, which should be nothing,
+// turns with the first: with 4 samples it takes at most 1.5 times the plain frame,
+// with 16 at most 3 times. Also counts what a frame allocates, which should be nothing,
 // and the bytes each sample count's device holds.
 //
 // The display is built as the program builds it, in a window on SDL's dummy driver
@@ -128,12 +128,12 @@ bool Measure(UINT width, UINT height) {
     std::exit(1);
   }
   bool met = MeasurePlain(width, height);
-  // The targets: 4 samples at most 2 times the plain frame, 16 at most 4 times; the
-  // others are measured for the memory they take and the trend.
+  // The targets: 4 samples at most 1.5 times the plain frame, 16 at most 3 times;
+  // the others are measured for the memory they take and the trend.
   const struct {
     int32_t samples;
     double target;
-  } counts[] = {{0, 0}, {2, 0}, {4, 2}, {8, 0}, {16, 4}};
+  } counts[] = {{0, 0}, {2, 0}, {4, 1.5}, {8, 0}, {16, 3}};
   for (const auto& count : counts) {
     met = MeasureSamples(width, height, count.samples, count.target) && met;
   }

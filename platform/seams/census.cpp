@@ -76,6 +76,8 @@ bool LastPresentedFrame(Frame* frame) {
 
 uint64_t PresentCount() { return g_presentCount; }
 
+void ForgetPresented() { g_presented = PresentedFrame(); }
+
 const std::vector<CreateDeviceCall>& CreateDeviceCalls() { return g_createDeviceCalls; }
 
 }  // namespace seams

@@ -69,9 +69,12 @@ struct Frame {
   std::vector<uint32_t> pixels;
   uint32_t At(uint32_t x, uint32_t y) const { return pixels[size_t(y) * width + x]; }
 };
-// False when nothing has been presented since the process began.
+// False when nothing has been presented since the process began, or since
+// ForgetPresented.
 bool LastPresentedFrame(Frame* frame);
 // How many frames have been presented since the process began.
 uint64_t PresentCount();
+// Forgets the last presented frame, for tests that each start afresh in one process.
+void ForgetPresented();
 
 }  // namespace seams

@@ -37,6 +37,7 @@ inline int64_t PixelOf(int64_t subpixels) {
 // the next.
 class FloorSteps {
  public:
+  FloorSteps() = default;
   FloorSteps(int64_t start, int64_t step, int64_t positiveDivisor)
       : divisor_(positiveDivisor),
         quotient_(FloorDiv(start, positiveDivisor)),

@@ -1,45 +1,18 @@
-// The memory behind a surface, a back buffer or a depth buffer: one plane of rows
-// for each sample, the rows of a plane packed one after another.
-//
-// Clearing a whole buffer, once a frame, only notes the value. Each tile of a row
-// (kTileWidth pixels) keeps one bit a pixel, set once the pixel has been written
-// since: a pixel whose bit is clear holds the noted value whatever its memory
-// says. Drawing over such pixels needs neither a fill first nor a read, and
-// resolving takes their value from the note; a tile is filled in only when a
-// reader needs its memory (a lock, or a draw over pixels that hold values of their
-// own). Most of a frame is never drawn to, so most of its memory is not touched.
-//
-// A row may also note that all its written pixels hold one value, which their
-// memory need not hold: nothing reads a depth buffer's pixels but later depth
-// tests, and flat drawing leaves whole rows at one depth, so storing it can wait
-// until a pixel of the row takes another.
-//
-// The words the rasterizer and the resolve use for this:
-// - tile bits: the bits of a tile, one a pixel of one sample plane; set, the pixel
-//   is written and holds its own value; clear, it holds the noted clear's.
-// - over cleared: said of pixels whose tile bits are all clear in every buffer a
-//   draw reaches, so that a writer may take them to hold the clear's colour and
-//   depth, and read nothing but the colours it replaces.
-// - claim: what the rasterizer does before a writer writes a run or a pixel: it
-//   asks whether the pixels are over cleared, takes or readies them, and tells the
-//   writer what it may leave out.
-// - take: set the tile bits of pixels a writer will write all of, without filling
-//   them first (Take); or, for a run that takes one value the row already notes,
-//   set them with no write at all (TakeAs).
-// - ready: fill in the memory of cleared pixels with the clear's value (and store a
-//   row's noted value), so that a writer or a lock may read them.
-// - noted depth: a depth buffer row's one value for all its written pixels, kept in
-//   its RowNote rather than in their memory.
-// - drawn, known clear and looked (the resolve): a pixel is drawn when any of its
-//   samples is written, known clear when the picture already shows the clear colour
-//   there from the last resolve, and looked at unless it is known clear and not drawn.
-// - full (the resolve): every sample of the pixel is written, so none takes the
-//   clear's value.
-// - changed tiles: the tiles of a row (over all sample planes) whose memory has
-//   taken another value since the last resolve: by a writer that stored another
-//   colour, a ready, a fill or a lock. A tile neither
-//   changed nor written otherwise than at the last resolve resolves as it did then,
-//   and is passed over.
+// The memory behind a surface, a render target or a depth buffer: one plane of rows
+// for each sample, each row in tiles of kTileWidth pixels. Three shortcuts, which
+// the reference path (SetReferencePath) turns off:
+// - Fast clear. Clearing a whole buffer only notes the value. Each tile keeps a
+//   written mask, a bit a pixel set once the pixel is written since; a pixel whose
+//   bit is clear holds the clear value whatever its memory says, and its memory is
+//   filled in (the tile readied) only when something must read it: a lock, or a
+//   draw over pixels that hold values of their own. Most of a frame is never drawn
+//   to, so most of its memory is not touched.
+// - Uniform depth rows. A depth row whose written pixels all took one depth keeps
+//   it in a note until a pixel takes another: flat drawing leaves whole rows so.
+// - Dirty tiles (colour). The tiles of a row, over all samples, whose memory took
+//   another value since the last resolve; the resolve passes over the others.
+// Multisampled colour also keeps one colour for a pixel whose samples agree (see
+// OwnSamples).
 #pragma once
 
 #include <cassert>
@@ -58,6 +31,13 @@ constexpr uint32_t kLargestDimension = 16384;
 
 // The bytes a buffer of this shape takes; more than kMemoryBudget for absurd shapes.
 uint64_t PixelBufferBytes(D3DFORMAT format, uint32_t width, uint32_t height, uint32_t samples);
+
+// The reference path, for tests to draw beside the ordinary one: every shortcut
+// off. Buffers allocated while it is on fill in every clear at once (so that they
+// note no depth either, and share no samples), and pictures resolve every pixel at
+// every Present and tell the whole picture as changed.
+void SetReferencePath(bool on);
+bool ReferencePath();
 
 class PixelBuffer {
  public:
@@ -88,12 +68,24 @@ class PixelBuffer {
   uint32_t Width() const { return width_; }
   uint32_t Height() const { return height_; }
   uint32_t Samples() const { return samples_; }
-  // Bytes from one row to the next.
+  // Bytes from one row to the next, in sample 0's plane (or any sample's but for
+  // multisampled colour; see OwnSamples).
   uint32_t Pitch() const { return pitch_; }
   size_t Bytes() const { return size_t(pitch_) * height_ * samples_; }
 
   uint8_t* Row(uint32_t sample, uint32_t y) const {
+    if (sample > 0 && ownSamples_) {
+      return bytes_.get() + size_t(pitch_) * height_ + size_t(y) * Pitch(sample) +
+             (sample - 1) * bytesPerPixel_;
+    }
     return bytes_.get() + (size_t(sample) * height_ + y) * pitch_;
+  }
+  // Bytes from one row of a sample to the next, and from one pixel to the next.
+  uint32_t Pitch(uint32_t sample) const {
+    return sample > 0 && ownSamples_ ? pitch_ * (samples_ - 1) : pitch_;
+  }
+  uint32_t Stride(uint32_t sample) const {
+    return sample > 0 && ownSamples_ ? bytesPerPixel_ * (samples_ - 1) : bytesPerPixel_;
   }
 
   // Sets every pixel of [left, right) x [top, bottom) in every sample to the raw
@@ -153,6 +145,11 @@ class PixelBuffer {
       Mark(x);
       return true;
     }
+    // Whether TakeAs(..., raw) would take pixels that hold the noted clear's value.
+    bool CanNote(uint32_t raw) const {
+      return written_ && note_->state != RowNote::kStored &&
+             !(note_->state == RowNote::kUniform && note_->raw != raw);
+    }
     // Makes the memory of the tiles that hold the pixels hold their pixels' values.
     void Ready(const Run& run) {
       if (!written_) return;
@@ -172,10 +169,9 @@ class PixelBuffer {
     // Notes that the row's written pixels all hold `raw`, unless they hold values of
     // their own in memory or another value.
     bool Note(uint32_t raw) {
-      if (!written_ || note_->state == RowNote::kStored ||
-          (note_->state == RowNote::kUniform && note_->raw != raw)) {
-        return false;
-      }
+      // Only depth takes notes: nothing resolves it, and a lock readies it first.
+      assert(!buffer_.changedTiles_);
+      if (!CanNote(raw)) return false;
       *note_ = {RowNote::kUniform, raw};
       return true;
     }
@@ -264,6 +260,38 @@ class PixelBuffer {
     return changedTiles_[size_t(y) * tilesPerRow_ + tile] != 0;
   }
   void ForgetChanges();
+
+  // With several samples a pixel, a colour buffer keeps one colour for a pixel whose
+  // samples all hold the same, in sample 0's plane: inside a primitive a pixel is
+  // shaded once, and stored and resolved once. Only a pixel whose samples differ,
+  // on an edge, holds a colour in every sample (each sample's tile bits saying, as
+  // ever, which of them still hold the clear's); the other samples' memory and tile
+  // bits mean nothing for the other pixels. Samples 1 and on of a pixel lie side by
+  // side after sample 0's plane, so that an edge pixel's samples share a cache line.
+  TileMask OwnSamples(uint32_t y, uint32_t tile) const {
+    return ownSamples_ ? ownSamples_[size_t(y) * tilesPerRow_ + tile] : 0;
+  }
+  // Gives pixel x of row y its own samples, each holding the colour the pixel has,
+  // before a sample of it is written alone.
+  void GiveOwnSamples(uint32_t y, uint32_t x) {
+    const TileMask bit = TileMask(1) << (x % kTileWidth);
+    TileMask& own = ownSamples_[size_t(y) * tilesPerRow_ + x / kTileWidth];
+    if (own & bit) return;
+    own |= bit;
+    CopySampleZero(y, x);
+  }
+  // Pixels [left, right) of row y, all of whose samples are about to take one colour
+  // in sample 0's plane.
+  void ShareSamples(uint32_t y, const Run& run) {
+    TileMask* own = ownSamples_.get() + size_t(y) * tilesPerRow_;
+    if (run.first == run.last) {
+      own[run.first] &= ~(run.head & run.tail);
+      return;
+    }
+    own[run.first] &= ~run.head;
+    for (uint32_t tile = run.first + 1; tile < run.last; ++tile) own[tile] = 0;
+    own[run.last] &= ~run.tail;
+  }
   // The raw value of the noted clear.
   uint32_t ClearValue() const { return clearValue_; }
 
@@ -272,6 +300,7 @@ class PixelBuffer {
     return (size_t(sample) * height_ + y) * tilesPerRow_;
   }
   size_t Rows() const { return size_t(height_) * samples_; }
+  void CopySampleZero(uint32_t y, uint32_t x);
 
   D3DFORMAT format_ = D3DFMT_UNKNOWN;
   uint32_t width_ = 0;
@@ -284,8 +313,10 @@ class PixelBuffer {
   std::unique_ptr<TileMask[]> written_;  // one a tile
   std::unique_ptr<RowNote[]> rowNotes_;  // one a row of each sample
   std::unique_ptr<uint8_t[]> changedTiles_;  // one a tile of a row, for all samples
+  std::unique_ptr<TileMask[]> ownSamples_;   // one a tile of a row: multisampled colour only
   bool clearNoted_ = false;
   uint32_t clearValue_ = 0;
+  bool reference_ = false;
 };
 
 }  // namespace soft3d

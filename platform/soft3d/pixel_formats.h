@@ -20,7 +20,6 @@ struct Rgb {
 
 struct FormatR5G6B5 {
   using Pixel = uint16_t;
-  static constexpr bool kHasAlpha = false;
   template <class Word>
   static Word Pack(Word r, Word g, Word b, Word) {
     return (r >> 3) << 11 | (g >> 2) << 5 | b >> 3;
@@ -34,7 +33,6 @@ struct FormatR5G6B5 {
 
 struct FormatX1R5G5B5 {
   using Pixel = uint16_t;
-  static constexpr bool kHasAlpha = false;
   template <class Word>
   static Word Pack(Word r, Word g, Word b, Word) {
     return (r >> 3) << 10 | (g >> 3) << 5 | b >> 3;
@@ -51,7 +49,6 @@ struct FormatR8G8B8 {
   struct Pixel {
     uint8_t b, g, r;
   };
-  static constexpr bool kHasAlpha = false;
   template <class Word>
   static Word Pack(Word r, Word g, Word b, Word) {
     return r << 16 | g << 8 | b;
@@ -64,7 +61,6 @@ struct FormatR8G8B8 {
 
 struct FormatX8R8G8B8 {
   using Pixel = uint32_t;
-  static constexpr bool kHasAlpha = false;
   template <class Word>
   static Word Pack(Word r, Word g, Word b, Word) {
     return r << 16 | g << 8 | b;
@@ -77,7 +73,6 @@ struct FormatX8R8G8B8 {
 
 struct FormatA8R8G8B8 {
   using Pixel = uint32_t;
-  static constexpr bool kHasAlpha = true;
   template <class Word>
   static Word Pack(Word r, Word g, Word b, Word a) {
     return a << 24 | r << 16 | g << 8 | b;

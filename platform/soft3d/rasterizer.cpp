@@ -12,12 +12,15 @@ Rasterizer::Rasterizer(PixelBuffer& colour, PixelBuffer* depth, const RasterSett
       depth_(settings.depthTest ? depth : nullptr),
       writers_(ChooseSpanWriters(colour.Format(), depth_ ? depth_->Format() : D3DFMT_UNKNOWN)),
       antialias_(settings.antialias),
+      sampled_(colour.Samples() > 1),
       sampleMask_(colour.Samples() > 1 ? settings.sampleMask : 1) {
   target_.colourPitch = colour.Pitch();
+  target_.colourStride = BytesPerPixel(colour.Format());
   target_.clearedColour = colour.ClearValue();
   if (depth_) {
     const uint32_t bits = DepthBits(depth_->Format());
     target_.depthPitch = depth_->Pitch();
+    target_.depthBytes = BytesPerPixel(depth_->Format());
     target_.depthShift = 32 - bits;
     // D3DCMP_NEVER is 1, so the function less one holds the passing outcomes as bits.
     target_.depthPasses = uint32_t(settings.depthFunction) - 1;

@@ -4,7 +4,10 @@
 // it covers by the same rule; a line is one pixel wide and takes one pixel at each
 // step along its major axis, the last one only when asked. Positions are snapped to
 // 1/256 of a pixel first, so coverage is decided exactly. With several samples a
-// pixel, each sample plane is drawn with its own sample position.
+// pixel, coverage and depth are decided at each sample's position, and a
+// triangle's colour once a pixel, at its centre, as multisampling hardware does:
+// a pixel that a triangle covers whole takes the colour it takes with one sample.
+// Lines and points draw each sample plane with its own sample position.
 #pragma once
 
 #include <cassert>
@@ -31,6 +34,8 @@ struct RasterSettings {
   DWORD sampleMask = 0xffffffff;
 };
 
+class SampleRows;
+
 class Rasterizer {
  public:
   // Draws into `colour` and, when given, tests and writes `depth`, which has the
@@ -41,7 +46,6 @@ class Rasterizer {
   void Line(const ScreenVertex& from, const ScreenVertex& to, bool lastPixel);
   void Point(const ScreenVertex& point);
 
- private:
   static constexpr int kValues = kPixelValues;
   struct Position {
     int64_t x, y;  // in subpixels
@@ -52,26 +56,50 @@ class Rasterizer {
     double at[kValues], perX[kValues], perY[kValues];
     bool stayInRange;  // no pixel's values can leave their range: nothing to clamp
   };
+  // Gives the span its values from `first`, clamped into their range, and when the
+  // steps would carry its last pixel out of it, steps that end at the range's edge,
+  // kept in *ending.
+  static void ClampSpan(Span& span, const double* first, SpanSteps* ending);
+
+ private:
+  class Plotter;
 
   // Runs drawSample(offset) for each sample plane the mask lets through, with the
   // plane made the one drawn into.
+  SampleOffset Offset(uint32_t sample) const {
+    return antialias_ ? SamplePosition(colour_.Samples(), sample) : SampleOffset{0, 0};
+  }
   template <class DrawSample>
   void ForEachSample(DrawSample&& drawSample) {
     const uint32_t samples = colour_.Samples();
     for (uint32_t sample = 0; sample < samples; ++sample) {
       if (!(sampleMask_ >> sample & 1)) continue;
-      const SampleOffset offset =
-          antialias_ ? SamplePosition(samples, sample) : SampleOffset{0, 0};
-      target_.colour = colour_.Row(sample, 0);
-      colourPlane_ = colour_.Plane(sample);
-      if (depth_) {
-        target_.depth = depth_->Row(sample, 0);
-        depthPlane_ = depth_->Plane(sample);
-      }
-      drawSample(offset);
+      SelectSample(sample);
+      drawSample(Offset(sample));
     }
   }
   void FillTriangle(const Position* corners, const Gradients& gradients);
+  // The same with several samples a pixel: `corners` unshifted.
+  void FillSampledTriangle(const Position* corners, const Gradients& gradients);
+  // Writes pixels first to last of row y, all of whose samples are inside, with
+  // one colour each, the centre's (its row `centre`), in sample 0's plane alone,
+  // when every sample passes the depth test there at one depth over the cleared
+  // depth (each sample's row in atSample): false, with nothing written, when not.
+  bool FillShared(uint32_t y, int64_t first, int64_t last, const Span& centre,
+                  const Span* const* atSample);
+  void FillEdge(int64_t y, int64_t first, int64_t last, const SampleRows& rows,
+                const SampleRows& centre, const Gradients& gradients, Plotter& plotter);
+  // Makes plane `sample` of both buffers the one drawn into.
+  void SelectSample(uint32_t sample) {
+    target_.colour = colour_.Row(sample, 0);
+    target_.colourPitch = colour_.Pitch(sample);
+    target_.colourStride = colour_.Stride(sample);
+    colourPlane_ = colour_.Plane(sample);
+    if (depth_) {
+      target_.depth = depth_->Row(sample, 0);
+      depthPlane_ = depth_->Plane(sample);
+    }
+  }
   void DrawLine(Position from, Position to, const double* a, const double* b, bool lastPixel);
   // The vertex's values in the span writer's fixed point.
   void ToFixed(const ScreenVertex& vertex, double* values) const;
@@ -94,8 +122,10 @@ class Rasterizer {
   };
   // Readies pixels (a run of row y, or pixel x alone) for a writer that writes all
   // of them; `depth`, when given, is the one depth they all take.
-  template <class Pixels>
-  Claimed Claim(uint32_t y, const Pixels& pixels, const uint32_t* depth);
+  Claimed Claim(uint32_t y, const PixelBuffer::Run& pixels, const uint32_t* depth);
+  // The same for a pixel alone, whose colour and depth are readied each apart: a
+  // sample on an edge meets colours of other triangles far more often than depths.
+  void ClaimPixel(Plot& plot);
   // PassesOverClearedDepth, remembered for the last depth asked: flat drawing asks
   // about one depth over and over.
   bool PassesOverCleared(uint32_t z, uint32_t* depth) {
@@ -111,7 +141,8 @@ class Rasterizer {
     return x >= 0 && y >= 0 && x < int64_t(colour_.Width()) && y < int64_t(colour_.Height());
   }
   // Pixels one by one, each on the target with values already in range, written in
-  // batches; the last when the plotter goes.
+  // batches; the last when the plotter goes. Each is drawn in the sample planes
+  // drawn into when it is added.
   class Plotter {
    public:
     explicit Plotter(Rasterizer& rasterizer) : rasterizer_(rasterizer) {}
@@ -125,10 +156,15 @@ class Rasterizer {
       soft3d::Plot& plot = plots_[count_++];
       plot.x = uint32_t(x);
       plot.y = uint32_t(y);
+      const SpanTarget& target = rasterizer_.target_;
+      plot.colour = target.colour + size_t(y) * target.colourPitch + size_t(x) * target.colourStride;
+      plot.depth = target.depth ? target.depth + size_t(y) * target.depthPitch +
+                                      size_t(x) * target.depthBytes
+                                : nullptr;
       values(plot.values);
-      const Claimed claimed = rasterizer_.Claim(plot.y, plot.x, &plot.values[0]);
-      plot.overCleared = claimed != Claimed::Stored;
-      plot.depthNoted = claimed == Claimed::DepthNoted;
+      // A sample written alone needs its pixel's samples apart.
+      if (rasterizer_.sampled_) rasterizer_.colour_.GiveOwnSamples(plot.y, plot.x);
+      rasterizer_.ClaimPixel(plot);
       if (count_ == kBatch) Flush();
     }
 
@@ -146,6 +182,7 @@ class Rasterizer {
   SpanWriters writers_;
   SpanTarget target_;
   bool antialias_;
+  bool sampled_;  // several samples a pixel
   DWORD sampleMask_;
   struct {
     uint32_t z, depth;
@@ -157,9 +194,8 @@ class Rasterizer {
 
 // Inline, and forced to be: every row and every plotted pixel comes through here,
 // and left to itself the compiler calls it once the writers' calls beside it grow.
-template <class Pixels>
 __attribute__((always_inline)) inline Rasterizer::Claimed Rasterizer::Claim(
-    uint32_t y, const Pixels& pixels, const uint32_t* depth) {
+    uint32_t y, const PixelBuffer::Run& pixels, const uint32_t* depth) {
   PixelBuffer::TileRow colourTiles = colourPlane_.Row(y);
   if (!depth_) {
     if (!colourTiles.AllCleared(pixels)) {
@@ -182,6 +218,31 @@ __attribute__((always_inline)) inline Rasterizer::Claimed Rasterizer::Claim(
   }
   depthTiles.Take(pixels);
   return Claimed::OverCleared;
+}
+
+__attribute__((always_inline)) inline void Rasterizer::ClaimPixel(Plot& plot) {
+  PixelBuffer::TileRow colourTiles = colourPlane_.Row(plot.y);
+  plot.colourCleared = colourTiles.AllCleared(plot.x);
+  plot.depthCleared = plot.depthNoted = false;
+  if (!depth_) {
+    colourTiles.Take(plot.x);
+    return;
+  }
+  PixelBuffer::TileRow depthTiles = depthPlane_.Row(plot.y);
+  plot.depthCleared = depthTiles.AllCleared(plot.x);
+  if (plot.depthCleared) {
+    uint32_t raw;
+    plot.depthNoted = PassesOverCleared(plot.values[0], &raw) && depthTiles.TakeAs(plot.x, raw);
+    if (!plot.depthNoted) depthTiles.Take(plot.x);
+  } else {
+    depthTiles.Ready(plot.x);
+  }
+  // A colour that the depth test may keep must be in memory.
+  if (plot.colourCleared || plot.depthNoted) {
+    colourTiles.Take(plot.x);
+  } else {
+    colourTiles.Ready(plot.x);
+  }
 }
 
 inline void Rasterizer::Write(const Span& span) {

@@ -26,6 +26,65 @@ bool StaysInRange(const Span& span) {
   return true;
 }
 
+// The rows a triangle's corners reach on a target `height` rows high: *top to
+// *bottom, none when *top > *bottom.
+void RowsOf(const Rasterizer::Position* corners, int64_t height, int64_t* top, int64_t* bottom) {
+  const int64_t lowest = std::min({corners[0].y, corners[1].y, corners[2].y});
+  const int64_t highest = std::max({corners[0].y, corners[1].y, corners[2].y});
+  *top = std::max<int64_t>(CeilDiv(lowest, kSubpixels), 0);
+  *bottom = std::min<int64_t>(FloorDiv(highest, kSubpixels), height - 1);
+}
+
+// The pixels whose centres lie inside a triangle, row after row from `top`.
+//
+// Edge i runs from corner i to the next; a centre P is inside when the edge
+// function dx * (P.y - y0) - dy * (P.x - x0) is at least the edge's bias: 0 on top
+// and left edges, which keep the centres lying on them, and 1 on the others. Along
+// row y the function is k - dy * 256 * x, and k grows by dx * 256 a row, so an
+// edge that is not level bounds the row at floor((k - bias) / (|dy| * 256)):
+// from the left when it rises, from the right when it falls.
+class TriangleRows {
+ public:
+  TriangleRows() = default;
+  // Corners clockwise on the screen, on a target `width` pixels wide.
+  TriangleRows(const Rasterizer::Position* corners, int64_t top, int64_t width) : width_(width) {
+    for (int i = 0; i < 3; ++i) {
+      const Rasterizer::Position& from = corners[i];
+      const Rasterizer::Position& to = corners[(i + 1) % 3];
+      const int64_t dx = to.x - from.x, dy = to.y - from.y;
+      const int64_t bias = dy < 0 || (dy == 0 && dx > 0) ? 0 : 1;
+      const int64_t k = dx * (top * kSubpixels - from.y) + dy * from.x;
+      edges_[i] = {dy, k, dx * kSubpixels, bias,
+                   FloorSteps(k - bias, dx * kSubpixels, dy == 0 ? 1 : std::llabs(dy) * kSubpixels)};
+    }
+  }
+  // The row's pixels inside, *left to *right (none when *left > *right), and on to
+  // the next row.
+  void Next(int64_t* left, int64_t* right) {
+    *left = 0;
+    *right = width_ - 1;
+    for (Edge& e : edges_) {
+      if (e.dy < 0) {
+        *left = std::max(*left, -e.bound.Value());
+      } else if (e.dy > 0) {
+        *right = std::min(*right, e.bound.Value());
+      } else if (e.k < e.bias) {
+        *right = -1;
+      }
+      e.bound.Next();
+      e.k += e.kStep;
+    }
+  }
+
+ private:
+  struct Edge {
+    int64_t dy, k, kStep, bias;
+    FloorSteps bound;
+  };
+  Edge edges_[3];
+  int64_t width_ = 0;
+};
+
 }  // namespace
 
 void Rasterizer::Triangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c) {
@@ -73,6 +132,10 @@ void Rasterizer::Triangle(const ScreenVertex& a, const ScreenVertex& b, const Sc
                                 std::ldexp(1.0, 40);
   }
 
+  if (colour_.Samples() > 1) {
+    FillSampledTriangle(corners, gradients);
+    return;
+  }
   ForEachSample([&](SampleOffset offset) {
     // Moving the triangle against the offset puts the sample on the pixel centre;
     // the values are those at the sample itself.
@@ -87,32 +150,10 @@ void Rasterizer::Triangle(const ScreenVertex& a, const ScreenVertex& b, const Sc
 }
 
 void Rasterizer::FillTriangle(const Position* corners, const Gradients& gradients) {
-  const int64_t lowest = std::min({corners[0].y, corners[1].y, corners[2].y});
-  const int64_t highest = std::max({corners[0].y, corners[1].y, corners[2].y});
-  const int64_t top = std::max<int64_t>(CeilDiv(lowest, kSubpixels), 0);
-  const int64_t bottom = std::min<int64_t>(FloorDiv(highest, kSubpixels), colour_.Height() - 1);
+  int64_t top, bottom;
+  RowsOf(corners, colour_.Height(), &top, &bottom);
   if (top > bottom) return;
-
-  // Edge i runs from corner i to the next; a centre P is inside when the edge
-  // function dx * (P.y - y0) - dy * (P.x - x0) is at least the edge's bias: 0 on top
-  // and left edges, which keep the centres lying on them, and 1 on the others. Along
-  // row y the function is k - dy * 256 * x, and k grows by dx * 256 a row, so an
-  // edge that is not level bounds the row at floor((k - bias) / (|dy| * 256)):
-  // from the left when it rises, from the right when it falls.
-  struct Edge {
-    int64_t dy, k, kStep, bias;
-    FloorSteps bound;
-  };
-  const auto edge = [&](int i) {
-    const Position& from = corners[i];
-    const Position& to = corners[(i + 1) % 3];
-    const int64_t dx = to.x - from.x, dy = to.y - from.y;
-    const int64_t bias = dy < 0 || (dy == 0 && dx > 0) ? 0 : 1;
-    const int64_t k = dx * (top * kSubpixels - from.y) + dy * from.x;
-    return Edge{dy, k, dx * kSubpixels, bias,
-                FloorSteps(k - bias, dx * kSubpixels, dy == 0 ? 1 : std::llabs(dy) * kSubpixels)};
-  };
-  Edge edges[3] = {edge(0), edge(1), edge(2)};
+  TriangleRows rows(corners, top, colour_.Width());
 
   int64_t step[kValues];
   double row[kValues];
@@ -122,18 +163,8 @@ void Rasterizer::FillTriangle(const Position* corners, const Gradients& gradient
   }
   const SpanSteps steps(step);
   for (int64_t y = top; y <= bottom; ++y) {
-    int64_t left = 0, right = int64_t(colour_.Width()) - 1;
-    for (Edge& e : edges) {
-      if (e.dy < 0) {
-        left = std::max(left, -e.bound.Value());
-      } else if (e.dy > 0) {
-        right = std::min(right, e.bound.Value());
-      } else if (e.k < e.bias) {
-        right = -1;
-      }
-      e.bound.Next();
-      e.k += e.kStep;
-    }
+    int64_t left, right;
+    rows.Next(&left, &right);
     if (left <= right) {
       double first[kValues];
       for (int c = 0; c < kValues; ++c) first[c] = row[c] + gradients.perX[c] * double(left);
@@ -141,6 +172,191 @@ void Rasterizer::FillTriangle(const Position* corners, const Gradients& gradient
     }
     for (int c = 0; c < kValues; ++c) row[c] += gradients.perY[c];
   }
+}
+
+// One set of positions of a triangle's rows: the pixel centres, or one sample's, each
+// row's pixels inside and their values as a span, exactly as a triangle drawn with
+// one sample a pixel at those positions gives them.
+class SampleRows {
+ public:
+  // `values` of them, from depth on: the others are left at 0.
+  void Start(const Rasterizer::Position* corners, const Rasterizer::Gradients& gradients,
+             int64_t width, int64_t height, int values) {
+    gradients_ = &gradients;
+    values_ = values;
+    RowsOf(corners, height, &top_, &bottom_);
+    rows_ = TriangleRows(corners, top_, width);
+    int64_t step[kPixelValues] = {};
+    for (int c = 0; c < values_; ++c) {
+      step[c] = std::llround(gradients.perX[c]);
+      row_[c] = gradients.at[c] + gradients.perY[c] * double(top_);
+    }
+    steps_ = SpanSteps(step);
+  }
+  int64_t Top() const { return top_; }
+  int64_t Bottom() const { return bottom_; }
+  // Moves to row y, the next after the last (from any row above Top() on).
+  void Row(int64_t y) {
+    left_ = 0;
+    right_ = -1;
+    if (y < top_ || y > bottom_) return;
+    rows_.Next(&left_, &right_);
+    if (left_ <= right_) {
+      double first[kPixelValues] = {};
+      for (int c = 0; c < values_; ++c) first[c] = row_[c] + gradients_->perX[c] * double(left_);
+      span_.x = uint32_t(left_);
+      span_.y = uint32_t(y);
+      span_.count = uint32_t(right_ - left_ + 1);
+      span_.steps = &steps_;
+      if (gradients_->stayInRange) {
+        for (int c = 0; c < kPixelValues; ++c) span_.first[c] = uint32_t(int64_t(first[c]));
+      } else {
+        Rasterizer::ClampSpan(span_, first, &ending_);
+      }
+    }
+    for (int c = 0; c < values_; ++c) row_[c] += gradients_->perY[c];
+  }
+  int64_t Left() const { return left_; }
+  int64_t Right() const { return right_; }
+  bool Covers(int64_t x) const { return x >= left_ && x <= right_; }
+  const Span& RowSpan() const { return span_; }
+  // Value c at pixel x of the row, which it covers.
+  uint32_t At(int c, int64_t x) const {
+    return span_.first[c] + span_.steps->Step(c) * uint32_t(x - left_);
+  }
+
+ private:
+  const Rasterizer::Gradients* gradients_ = nullptr;
+  TriangleRows rows_;
+  int values_ = kPixelValues;
+  int64_t top_ = 0, bottom_ = -1, left_ = 0, right_ = -1;
+  double row_[kPixelValues] = {};
+  SpanSteps steps_, ending_;
+  Span span_{};
+};
+
+void Rasterizer::FillSampledTriangle(const Position* corners, const Gradients& gradients) {
+  const uint32_t samples = colour_.Samples();
+  const int64_t width = colour_.Width(), height = colour_.Height();
+  // The centres give the colours; each sample its coverage and its depth there.
+  SampleRows centre;
+  centre.Start(corners, gradients, width, height, kValues);
+  SampleRows atSample[PixelBuffer::kMostSamples];
+  Gradients sampleGradients[PixelBuffer::kMostSamples];
+  uint32_t drawn[PixelBuffer::kMostSamples];
+  const Span* spans[PixelBuffer::kMostSamples];
+  uint32_t count = 0;
+  int64_t top = height, bottom = -1;
+  for (uint32_t sample = 0; sample < samples; ++sample) {
+    if (!(sampleMask_ >> sample & 1)) continue;
+    const SampleOffset offset = Offset(sample);
+    // Moving the triangle against the offset puts the sample on the pixel centre.
+    Position shifted[3];
+    for (int i = 0; i < 3; ++i) shifted[i] = {corners[i].x - offset.x, corners[i].y - offset.y};
+    Gradients& at = sampleGradients[count];
+    at = gradients;
+    at.at[0] += (gradients.perX[0] * offset.x + gradients.perY[0] * offset.y) / kSubpixels;
+    atSample[count].Start(shifted, at, width, height, 1);
+    top = std::min(top, atSample[count].Top());
+    bottom = std::max(bottom, atSample[count].Bottom());
+    spans[count] = &atSample[count].RowSpan();
+    drawn[count++] = sample;
+  }
+  // Every sample drawn: the pixels all of whose samples are inside may share one colour.
+  const bool everySample = count == samples;
+
+  // The edges' samples, of every plane, in batches.
+  Plotter plotter(*this);
+  for (int64_t y = top; y <= bottom; ++y) {
+    centre.Row(y);
+    int64_t first = width, last = -1, sharedFirst = centre.Left(), sharedLast = centre.Right();
+    for (uint32_t i = 0; i < count; ++i) {
+      atSample[i].Row(y);
+      if (atSample[i].Left() > atSample[i].Right()) {
+        sharedLast = sharedFirst - 1;
+        continue;
+      }
+      first = std::min(first, atSample[i].Left());
+      last = std::max(last, atSample[i].Right());
+      sharedFirst = std::max(sharedFirst, atSample[i].Left());
+      sharedLast = std::min(sharedLast, atSample[i].Right());
+    }
+    if (first > last) continue;
+    if (!everySample || !FillShared(uint32_t(y), sharedFirst, sharedLast, centre.RowSpan(), spans)) {
+      sharedFirst = 1;
+      sharedLast = 0;
+    }
+    // The rest, on the edges, sample by sample, left of the shared pixels and right
+    // of them (with none shared, the two runs meet between pixels 0 and 1).
+    for (uint32_t i = 0; i < count; ++i) {
+      const SampleRows& rows = atSample[i];
+      if (rows.Left() > rows.Right()) continue;
+      SelectSample(drawn[i]);
+      FillEdge(y, rows.Left(), std::min(rows.Right(), sharedFirst - 1), rows, centre, gradients,
+               plotter);
+      FillEdge(y, std::max(rows.Left(), sharedLast + 1), rows.Right(), rows, centre, gradients,
+               plotter);
+    }
+  }
+}
+
+// Pixels first to last of row y of the sample drawn, whose row `rows` covers them,
+// each taking samples of its own. A pixel's colour is the centre's, or, where the
+// centre is outside, the triangle's plane's there, kept within its range.
+void Rasterizer::FillEdge(int64_t y, int64_t first, int64_t last, const SampleRows& rows,
+                          const SampleRows& centre, const Gradients& gradients,
+                          Plotter& plotter) {
+  for (int64_t x = first; x <= last; ++x) {
+    plotter.Add(x, y, [&](uint32_t* values) {
+      values[0] = rows.At(0, x);
+      if (centre.Covers(x)) {
+        for (int c = 1; c < kValues; ++c) values[c] = centre.At(c, x);
+        return;
+      }
+      for (int c = 1; c < kValues; ++c) {
+        const double value =
+            gradients.at[c] + gradients.perX[c] * double(x) + gradients.perY[c] * double(y);
+        values[c] = uint32_t(int64_t(std::clamp(value, 0.0, kHighest[c])));
+      }
+    });
+  }
+}
+
+bool Rasterizer::FillShared(uint32_t y, int64_t first, int64_t last, const Span& centre,
+                            const Span* const* atSample) {
+  if (first > last) return false;
+  const PixelBuffer::Run run(uint32_t(first), uint32_t(last + 1));
+  const uint32_t samples = colour_.Samples();
+  if (depth_) {
+    uint32_t raw[PixelBuffer::kMostSamples];
+    for (uint32_t sample = 0; sample < samples; ++sample) {
+      const Span& span = *atSample[sample];
+      const PixelBuffer::TileRow tiles = depth_->Plane(sample).Row(y);
+      if (span.steps->Step(0) != 0 || !tiles.AllCleared(run) ||
+          !PassesOverCleared(span.first[0], &raw[sample]) || !tiles.CanNote(raw[sample])) {
+        return false;
+      }
+    }
+    for (uint32_t sample = 0; sample < samples; ++sample) {
+      depth_->Plane(sample).Row(y).TakeAs(run, raw[sample]);
+    }
+  }
+  SelectSample(0);
+  PixelBuffer::TileRow tiles = colourPlane_.Row(y);
+  if (tiles.AllCleared(run)) {
+    tiles.Take(run);
+  } else {
+    tiles.Ready(run);
+  }
+  colour_.ShareSamples(y, run);
+  Span shared = centre;
+  for (int c = 0; c < kValues; ++c) {
+    shared.first[c] = centre.first[c] + centre.steps->Step(c) * uint32_t(first - centre.x);
+  }
+  shared.x = uint32_t(first);
+  shared.count = uint32_t(last - first + 1);
+  if (writers_.colourOverCleared(target_, shared)) colour_.NoteChanged(y, run);
+  return true;
 }
 
 void Rasterizer::Emit(int64_t x, int64_t y, uint32_t count, const double* first,
@@ -160,29 +376,31 @@ void Rasterizer::Emit(int64_t x, int64_t y, uint32_t count, const double* first,
 }
 
 void Rasterizer::EmitClamped(Span& span, const double* first) {
+  SpanSteps ending;
+  ClampSpan(span, first, &ending);
+  Write(span);
+}
+
+void Rasterizer::ClampSpan(Span& span, const double* first, SpanSteps* ending) {
   const SpanSteps& steps = *span.steps;
   const uint32_t count = span.count;
   for (int c = 0; c < kValues; ++c) {
     span.first[c] = uint32_t(int64_t(std::clamp(first[c], 0.0, kHighest[c])));
   }
-  if (StaysInRange(span)) {
-    Write(span);
-    return;
-  }
+  if (StaysInRange(span)) return;
   // Rounding the steps may carry the last pixel just out of range: then the steps
   // are made to end at the range's edge.
-  int64_t ending[kValues];
+  int64_t end[kValues];
   for (int c = 0; c < kValues; ++c) {
     const int64_t value = span.first[c], step = steps.Exact(c);
     const int64_t last = value + step * (count - 1);
-    ending[c] = last < 0 || last > int64_t(kHighest[c])
-                    ? (std::clamp<int64_t>(last, 0, int64_t(kHighest[c])) - value) / (count - 1)
-                    : step;
+    end[c] = last < 0 || last > int64_t(kHighest[c])
+                 ? (std::clamp<int64_t>(last, 0, int64_t(kHighest[c])) - value) / (count - 1)
+                 : step;
   }
-  const SpanSteps endingSteps(ending);
-  span.steps = &endingSteps;
+  *ending = SpanSteps(end);
+  span.steps = ending;
   assert(StaysInRange(span));
-  Write(span);
 }
 
 }  // namespace soft3d

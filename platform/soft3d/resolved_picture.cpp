@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <new>
+#include <type_traits>
 
 #include "platform/soft3d/lanes.h"
 #include "platform/soft3d/pixel_formats.h"
@@ -21,16 +22,17 @@ Lanes MaskOf(TileMask bits, uint32_t i, Lanes) {
   return MaskEqual((Lanes{} + uint32_t(bits >> i)) & each, each);
 }
 
-// Whether pixel i's bit, or those of all of pixels i to i + 3, is set in `bits`.
-bool AllSet(TileMask bits, uint32_t i, uint32_t) { return bits >> i & 1; }
-bool AllSet(TileMask bits, uint32_t i, Lanes) { return (bits >> i & 0xF) == 0xF; }
+// Whether pixel i's bit, or those of all of pixels i to i + 3, is clear in `bits`.
+bool AllClear(TileMask bits, uint32_t i, uint32_t) { return !(bits >> i & 1); }
+bool AllClear(TileMask bits, uint32_t i, Lanes) { return !(bits >> i & 0xF); }
 
 // One tile of one row of the buffer, as the resolve reads it.
 struct TileSamples {
   const uint8_t* planes[PixelBuffer::kMostSamples];  // each sample's row, from the tile's start
+  uint32_t strides[PixelBuffer::kMostSamples];       // and the bytes from one pixel to the next
   TileMask written[PixelBuffer::kMostSamples];       // each sample's pixels holding their own value
-  TileMask drawn;                                    // the pixels some sample of which is written
-  TileMask full;                                     // the pixels every sample of which is written
+  TileMask own;    // the pixels whose samples hold colours of their own; the others, sample 0's
+  TileMask drawn;  // the pixels some sample of which is written
   uint32_t samples;
 };
 
@@ -67,38 +69,48 @@ Word XrgbOf(Word raw) {
 }
 
 // The 0x00RRGGBB colour of pixel i of the tile, or of each of pixels i to i + 3: its
-// samples' mean, each unwritten sample taking the clear's value, or the cleared
+// samples' mean, each unwritten sample taking the clear's value, or sample 0's
+// colour where the samples share it, or the cleared colour where no sample is drawn.
+// The mean of the samples of pixel i of the tile, which has samples of its own, each
+// unwritten sample taking the clear's value.
+template <class Format>
+uint32_t MeanOf(const TileSamples& tile, const ResolveRule& rule, uint32_t i) {
+  using Pixel = typename Format::Pixel;
+  // Sixteen sums of 8-bit channels fit in 16 bits: red and blue are summed side by
+  // side in one word.
+  uint32_t redBlue = 0, green = 0;
+  for (uint32_t s = 0; s < tile.samples; ++s) {
+    const uint32_t stored =
+        LoadRaw(reinterpret_cast<const Pixel*>(tile.planes[s] + size_t(i) * tile.strides[s]),
+                uint32_t{});
+    const uint32_t xrgb = XrgbOf<Format>(tile.written[s] >> i & 1 ? stored : rule.clearRaw);
+    redBlue += xrgb & 0xFF00FF;
+    green += xrgb >> 8 & 0xFF;
+  }
+  return rule.Mean(redBlue >> 16) << 16 | rule.Mean(green) << 8 | rule.Mean(redBlue & 0xFFFF);
+}
+
+// The 0x00RRGGBB colour of pixel i of the tile, or of each of pixels i to i + 3:
+// sample 0's colour where the samples share it, else their mean, or the cleared
 // colour where no sample is drawn.
 template <class Format, bool kOneSample, class Word>
 Word ColourOf(const TileSamples& tile, const ResolveRule& rule, uint32_t i) {
   using Pixel = typename Format::Pixel;
-  const auto stored = [&](uint32_t sample) {
-    return LoadRaw(reinterpret_cast<const Pixel*>(tile.planes[sample]) + i, Word{});
-  };
-  const Word drawn = MaskOf(tile.drawn, i, Word{});
-  Word colour;
-  if constexpr (kOneSample) {
-    colour = XrgbOf<Format>(stored(0));
-  } else {
-    // Sixteen sums of 8-bit channels fit in 16 bits: red and blue are summed side by
-    // side in one word.
-    Word redBlue{}, green{};
-    const auto add = [&](Word raw) {
-      const Word xrgb = XrgbOf<Format>(raw);
-      redBlue += xrgb & 0xFF00FF;
-      green += xrgb >> 8 & 0xFF;
-    };
-    // Inside a primitive every sample is written, and none takes the clear's value.
-    if (AllSet(tile.full, i, Word{})) {
-      for (uint32_t s = 0; s < tile.samples; ++s) add(stored(s));
-    } else {
-      for (uint32_t s = 0; s < tile.samples; ++s) {
-        const Word written = MaskOf(tile.written[s], i, Word{});
-        add((stored(s) & written) | (rule.clearRaw & ~written));
+  Word colour = XrgbOf<Format>(LoadRaw(reinterpret_cast<const Pixel*>(tile.planes[0]) + i, Word{}));
+  if constexpr (!kOneSample) {
+    // Only edge pixels have samples of their own; theirs lie side by side, apart
+    // from sample 0's, and are summed one pixel at a time.
+    if (!AllClear(tile.own, i, Word{})) {
+      if constexpr (std::is_same_v<Word, uint32_t>) {
+        colour = MeanOf<Format>(tile, rule, i);
+      } else {
+        for (uint32_t lane = 0; lane < kLaneCount; ++lane) {
+          if (tile.own >> (i + lane) & 1) colour[lane] = MeanOf<Format>(tile, rule, i + lane);
+        }
       }
     }
-    colour = rule.Mean(redBlue >> 16) << 16 | rule.Mean(green) << 8 | rule.Mean(redBlue & 0xFFFF);
   }
+  const Word drawn = MaskOf(tile.drawn, i, Word{});
   return (colour & drawn) | (rule.clearColour & ~drawn);
 }
 
@@ -135,8 +147,9 @@ bool ResolveTile(const TileSamples tile, const ResolveRule rule, TileMask looked
 }
 
 // Whether tile t of row y is the same as the last resolve of the same buffer saw it:
-// not changed since, and with the tile bits it had then, which `resolved` holds
-// and is brought up to date.
+// not changed since, and with the tile bits and shared samples it had then, which
+// `resolved` holds and is brought up to date.
+template <bool kOneSample>
 bool PassOver(const PixelBuffer& buffer, const TileSamples& tile, uint32_t y, uint32_t t,
               bool sameBuffer, TileMask* resolved) {
   bool same = sameBuffer && !buffer.Changed(y, t);
@@ -144,8 +157,16 @@ bool PassOver(const PixelBuffer& buffer, const TileSamples& tile, uint32_t y, ui
     same = same && tile.written[s] == resolved[s];
     resolved[s] = tile.written[s];
   }
+  if constexpr (!kOneSample) {
+    same = same && tile.own == resolved[tile.samples];
+    resolved[tile.samples] = tile.own;
+  }
   return same;
 }
+
+// What a tile's resolve keeps of it: each sample's tile bits, and which pixels have
+// samples of their own when there are several.
+uint32_t ResolvedMasks(uint32_t samples) { return samples > 1 ? samples + 1 : 1; }
 
 }  // namespace
 
@@ -153,13 +174,15 @@ HRESULT ResolvedPicture::Allocate(uint32_t width, uint32_t height, uint32_t samp
   const uint32_t tilesPerRow = (width + kTileWidth - 1) / kTileWidth;
   pixels_.reset(new (std::nothrow) uint32_t[size_t(width) * height]());
   clearPixels_.reset(new (std::nothrow) TileMask[size_t(tilesPerRow) * height]());
-  resolvedWritten_.reset(new (std::nothrow) TileMask[size_t(tilesPerRow) * height * samples]());
+  resolvedWritten_.reset(
+      new (std::nothrow) TileMask[size_t(tilesPerRow) * height * ResolvedMasks(samples)]());
   clearRows_.reset(new (std::nothrow) bool[height]());
   if (!pixels_ || !clearPixels_ || !resolvedWritten_ || !clearRows_) return E_OUTOFMEMORY;
   width_ = width;
   height_ = height;
   samples_ = samples;
   tilesPerRow_ = tilesPerRow;
+  reference_ = ReferencePath();
   return D3D_OK;
 }
 
@@ -167,40 +190,61 @@ void ResolvedPicture::Resolve(PixelBuffer& buffer) {
   assert(buffer.Width() == width_ && buffer.Height() == height_ && buffer.Samples() == samples_);
   changeCount_ = 0;
   VisitColourFormat(buffer.Format(),
-                    [&](auto format) { ResolveFormat<decltype(format)>(buffer); });
+                    [&](auto format) {
+                      if (samples_ == 1) {
+                        ResolveFormat<decltype(format), true>(buffer);
+                      } else {
+                        ResolveFormat<decltype(format), false>(buffer);
+                      }
+                    });
+  if (reference_) {
+    changes_[0] = {0, 0, width_, height_};
+    changeCount_ = 1;
+  }
   resolved_ = &buffer;
   buffer.ForgetChanges();
 }
 
-template <class Format>
+template <class Format, bool kOneSample>
 void ResolvedPicture::ResolveFormat(const PixelBuffer& buffer) {
   const uint32_t clearColour = XrgbOf<Format>(buffer.ClearValue());
   const ResolveRule rule(buffer, clearColour);
-  const bool sameClear = clearColour == clearColour_;
+  const bool sameClear = clearColour == clearColour_ && !reference_;
   // What the last resolve saw of this buffer still holds where nothing changed.
   const bool sameBuffer = sameClear && resolved_ == &buffer;
   TileSamples tile;
-  tile.samples = buffer.Samples();
+  tile.samples = kOneSample ? 1 : buffer.Samples();
+  tile.own = 0;
   for (uint32_t y = 0; y < height_; ++y) {
     // A row that shows the cleared colour and is not drawn shows it still. Its tiles
     // were not drawn when it came to show it either, so that their bits then and
     // now are alike.
-    if (sameClear && clearRows_[y] && buffer.RowUnwritten(y)) continue;
+    if (sameClear && clearRows_[y] && buffer.RowUnwritten(y)) {
+#ifndef NDEBUG
+      for (uint32_t s = 0; s < tile.samples; ++s) {
+        for (uint32_t t = 0; t < tilesPerRow_; ++t) assert(buffer.Written(s, y, t) == 0);
+      }
+#endif
+      continue;
+    }
     uint32_t* out = pixels_.get() + size_t(y) * width_;
     TileMask* clearPixels = clearPixels_.get() + size_t(y) * tilesPerRow_;
-    TileMask* resolvedWritten = resolvedWritten_.get() + size_t(y) * tilesPerRow_ * tile.samples;
+    const uint32_t masks = ResolvedMasks(tile.samples);
+    TileMask* resolvedWritten = resolvedWritten_.get() + size_t(y) * tilesPerRow_ * masks;
     uint32_t first = width_, last = 0;
-    for (uint32_t t = 0; t < tilesPerRow_; ++t, resolvedWritten += tile.samples) {
-      tile.drawn = 0;
-      tile.full = PixelBuffer::kAllWritten;
-      for (uint32_t s = 0; s < tile.samples; ++s) {
-        tile.written[s] = buffer.Written(s, y, t);
-        tile.drawn |= tile.written[s];
-        tile.full &= tile.written[s];
+    for (uint32_t t = 0; t < tilesPerRow_; ++t, resolvedWritten += masks) {
+      tile.written[0] = buffer.Written(0, y, t);
+      tile.drawn = tile.written[0];
+      if constexpr (!kOneSample) {
+        tile.own = buffer.OwnSamples(y, t);
+        for (uint32_t s = 1; s < tile.samples; ++s) {
+          tile.written[s] = buffer.Written(s, y, t);
+          tile.drawn |= tile.written[s] & tile.own;
+        }
       }
       // A tile whose memory did not change and whose tile bits are as the last resolve
       // saw them resolves as it did then.
-      if (PassOver(buffer, tile, y, t, sameBuffer, resolvedWritten)) continue;
+      if (PassOver<kOneSample>(buffer, tile, y, t, sameBuffer, resolvedWritten)) continue;
       const uint32_t left = t * kTileWidth, count = std::min(width_ - left, kTileWidth);
       const TileMask inTile = count == kTileWidth ? PixelBuffer::kAllWritten
                                                   : (TileMask(1) << count) - 1;
@@ -211,11 +255,10 @@ void ResolvedPicture::ResolveFormat(const PixelBuffer& buffer) {
       if (!looked) continue;
       clearPixels[t] = ~tile.drawn & inTile;
       for (uint32_t s = 0; s < tile.samples; ++s) {
-        tile.planes[s] = buffer.Row(s, y) + size_t(left) * sizeof(typename Format::Pixel);
+        tile.strides[s] = buffer.Stride(s);
+        tile.planes[s] = buffer.Row(s, y) + size_t(left) * tile.strides[s];
       }
-      const bool changed = tile.samples == 1
-                               ? ResolveTile<Format, true>(tile, rule, looked, count, out + left)
-                               : ResolveTile<Format, false>(tile, rule, looked, count, out + left);
+      const bool changed = ResolveTile<Format, kOneSample>(tile, rule, looked, count, out + left);
       if (changed) {
         first = std::min(first, left);
         last = left + count;

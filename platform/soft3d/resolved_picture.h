@@ -2,10 +2,10 @@
 // samples averaged into 0x00RRGGBB, rows of the buffer's width. It is also the
 // front buffer. Between one Present and the next it remembers which of its pixels
 // hold the cleared colour, so that only pixels drawn since, or cleared since, are
-// looked at, and only tiles whose memory or tile bits changed since (see
-// pixel_buffer.h); and each Present tells where it changed. Pixels are resolved four at
-// a time, and a pixel all of whose samples are written sums them without asking
-// which hold the clear.
+// looked at, and only tiles whose memory, written masks or shared samples changed
+// since (see pixel_buffer.h); and each Present tells where it changed. Pixels are
+// resolved four at a time; only those whose samples hold colours of their own are
+// averaged, one at a time.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +32,7 @@ class ResolvedPicture {
   uint32_t ChangeCount() const { return changeCount_; }
 
  private:
-  template <class Format>
+  template <class Format, bool kOneSample>
   void ResolveFormat(const PixelBuffer& buffer);
   // Adds pixels [left, right) of row y to the changes: rows that follow each other
   // share a rectangle, and past the last possible rectangle the rest joins it.
@@ -49,6 +49,7 @@ class ResolvedPicture {
   // One a row: every pixel of it holds clearColour_.
   std::unique_ptr<bool[]> clearRows_;
   uint32_t clearColour_ = 0;
+  bool reference_ = false;  // resolves every pixel, and tells all as changed
   screen::Rect changes_[screen::kMostChanges];
   uint32_t changeCount_ = 0;
 };

@@ -50,7 +50,6 @@ template <class Word>
 Word* PixelAt(uint8_t* plane, uint32_t pitch, uint32_t x, uint32_t y) {
   return reinterpret_cast<Word*>(plane + size_t(y) * pitch) + x;
 }
-
 // What a pixel's colour and depth become, for one pixel or a set of lanes.
 template <class Word>
 struct Outcome {
@@ -128,12 +127,11 @@ bool WriteWithoutDepth(const SpanTarget& target, const Span& span) {
 }
 
 template <class Format>
-bool WritePlotsWithoutDepth(const SpanTarget& target, const Plot* plots, uint32_t count) {
+bool WritePlotsWithoutDepth(const SpanTarget& /*target*/, const Plot* plots, uint32_t count) {
   uint32_t differs = 0;
   for (const Plot* plot = plots; plot != plots + count; ++plot) {
-    differs |= Replace(
-        PixelAt<typename Format::Pixel>(target.colour, target.colourPitch, plot->x, plot->y),
-        Shade<Format>(ValuesOf(plot->values)));
+    differs |= Replace(reinterpret_cast<typename Format::Pixel*>(plot->colour),
+                       Shade<Format>(ValuesOf(plot->values)));
   }
   return differs != 0;
 }
@@ -193,18 +191,17 @@ bool WritePlotsWithDepth(const SpanTarget& target, const Plot* plots, uint32_t c
   const DepthRule rule(target);
   uint32_t differs = 0;
   for (const Plot* plot = plots; plot != plots + count; ++plot) {
-    auto* const colour =
-        PixelAt<typename Format::Pixel>(target.colour, target.colourPitch, plot->x, plot->y);
+    auto* const colour = reinterpret_cast<typename Format::Pixel*>(plot->colour);
     // Its depth passed over the cleared one when it was noted.
     if (plot->depthNoted) {
       differs |= Replace(colour, Shade<Format>(ValuesOf(plot->values)));
       continue;
     }
-    auto* const depth = PixelAt<DepthWord>(target.depth, target.depthPitch, plot->x, plot->y);
+    auto* const depth = reinterpret_cast<DepthWord*>(plot->depth);
     const auto outcome =
         Test<Format>(rule, ValuesOf(plot->values),
-                     plot->overCleared ? target.clearedColour : LoadRaw(colour, uint32_t{}),
-                     plot->overCleared ? target.clearedDepth : LoadRaw(depth, uint32_t{}));
+                     plot->colourCleared ? target.clearedColour : LoadRaw(colour, uint32_t{}),
+                     plot->depthCleared ? target.clearedDepth : LoadRaw(depth, uint32_t{}));
     differs |= Replace(colour, outcome.colour);
     StoreRaw(depth, outcome.depth);
   }

@@ -19,6 +19,7 @@ constexpr int kPixelValues = 5;
 // from it, made once for all the spans that share it (the rows of a triangle).
 class SpanSteps {
  public:
+  SpanSteps() = default;
   explicit SpanSteps(const int64_t* step);
   int64_t Exact(int value) const { return exact_[value]; }
   // As pixels take it: wrapped to 32 bits.
@@ -45,8 +46,12 @@ struct Span {
 struct SpanTarget {
   uint8_t* colour = nullptr;
   uint32_t colourPitch = 0;
+  // Bytes from one pixel to the next: more than a pixel's for a multisampled
+  // colour buffer's samples past the first, which only pixels alone are written to.
+  uint32_t colourStride = 0;
   uint8_t* depth = nullptr;  // none: no test and no write
   uint32_t depthPitch = 0;
+  uint32_t depthBytes = 0;  // of a pixel
   uint32_t depthShift = 0;  // 32 minus the depth buffer's bits
   // Which outcomes pass: bit 0 nearer than the stored depth, bit 1 equal, bit 2 farther.
   uint32_t depthPasses = 7;
@@ -55,13 +60,17 @@ struct SpanTarget {
   uint32_t clearedColour = 0, clearedDepth = 0;
 };
 
-// One pixel with its values: a point, or a step of a line. Over cleared, it is
-// taken to hold the cleared colour and depth, as a span over cleared pixels is.
+// One pixel with its values: a point, a step of a line, or a sample on a
+// triangle's edge. Its colour, and apart from it its depth, may be taken to hold
+// the buffer's clear, as a span over cleared pixels is.
 struct Plot {
   uint32_t x, y;
+  // Its colour and depth (none without depth) in the sample planes it is drawn in.
+  uint8_t* colour;
+  uint8_t* depth;
   uint32_t values[kPixelValues];
-  bool overCleared;
-  // Over cleared, and its depth is kept by the depth buffer's note: not written.
+  bool colourCleared, depthCleared;
+  // Over cleared depth that it passes, kept by the depth buffer's note: not written.
   bool depthNoted;
 };
 

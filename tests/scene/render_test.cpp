@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -21,36 +22,68 @@ class RenderTest : public SceneTest {
   std::unique_ptr<Scene> scene;
 };
 
-std::vector<std::string> PlacedDraw(const char* buffer, int type, int primitives) {
-  return {"SetTransform(256)", std::string("SetStreamSource(0, ") + buffer + ", 16)",
-          "SetVertexShader(66)",
-          "DrawPrimitive(" + std::to_string(type) + ", 0, " + std::to_string(primitives) + ")"};
+// Where `call` first comes in the calls; calls.size() when it does not.
+size_t IndexOf(const std::vector<std::string>& calls, const std::string& call) {
+  return size_t(std::find(calls.begin(), calls.end(), call) - calls.begin());
 }
 
-std::vector<std::string> OneFrame(int fillMode, const std::vector<std::string>& screenshot = {}) {
-  std::vector<std::string> calls = {"Clear(0, null, 3, 0xff000000, 1, 0)", "BeginScene()",
-                                    "SetRenderState(8, " + std::to_string(fillMode) + ")"};
-  for (const auto& draw : {PlacedDraw("buffer0", 1, 8), PlacedDraw("buffer0", 2, 4),
-                           PlacedDraw("buffer0", 3, 7), PlacedDraw("buffer0", 4, 2),
-                           PlacedDraw("buffer0", 5, 6), PlacedDraw("buffer1", 6, 9)}) {
-    calls.insert(calls.end(), draw.begin(), draw.end());
+bool IsDraw(const std::string& call) { return call.rfind("DrawPrimitive(", 0) == 0; }
+
+// The rules a frame's calls keep, whatever else they do (the picture tests say what
+// it shows): it clears colour and depth to black and the far plane first, sets the
+// fill mode inside the scene before it draws, places the world before each draw,
+// draws the six primitive types and the slice, does `inside` (in order) after its
+// last draw, ends the scene and, when asked, presents last.
+void ExpectFrameRules(const std::vector<std::string>& calls, int fillMode, bool presents,
+                      const std::vector<std::string>& inside = {}) {
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.front(), "Clear(0, null, 3, 0xff000000, 1, 0)");
+  const size_t begin = IndexOf(calls, "BeginScene()"), end = IndexOf(calls, "EndScene()");
+  ASSERT_LT(begin, end);
+  const size_t fill = IndexOf(calls, "SetRenderState(8, " + std::to_string(fillMode) + ")");
+  EXPECT_GT(fill, begin);
+
+  std::vector<std::string> draws;
+  size_t lastDraw = 0;
+  bool placed = false;
+  for (size_t i = 0; i < calls.size(); ++i) {
+    if (calls[i] == "SetTransform(256)") placed = true;
+    if (!IsDraw(calls[i])) continue;
+    EXPECT_GT(i, fill) << calls[i] << " before the fill mode";
+    EXPECT_LT(i, end) << calls[i] << " outside the scene";
+    EXPECT_TRUE(placed) << calls[i] << " at the world of the draw before";
+    placed = false;
+    draws.push_back(calls[i]);
+    lastDraw = i;
   }
-  // The slice: drawn from the stream the fan's draw left.
-  calls.insert(calls.end(), {"SetTransform(256)", "DrawPrimitive(6, 0, 2)"});
-  calls.insert(calls.end(), screenshot.begin(), screenshot.end());
-  calls.insert(calls.end(), {"EndScene()", "Present(null, null, null, null)"});
-  return calls;
+  std::sort(draws.begin(), draws.end());
+  EXPECT_EQ(draws, (std::vector<std::string>{"DrawPrimitive(1, 0, 8)", "DrawPrimitive(2, 0, 4)",
+                                             "DrawPrimitive(3, 0, 7)", "DrawPrimitive(4, 0, 2)",
+                                             "DrawPrimitive(5, 0, 6)", "DrawPrimitive(6, 0, 2)",
+                                             "DrawPrimitive(6, 0, 9)"}));
+
+  size_t at = lastDraw;
+  for (const std::string& call : inside) {
+    const auto found = std::find(calls.begin() + long(at), calls.begin() + long(end), call);
+    ASSERT_NE(found, calls.begin() + long(end)) << call << " after the last draw, inside the scene";
+    at = size_t(found - calls.begin());
+  }
+  if (presents) {
+    EXPECT_EQ(calls.back(), "Present(null, null, null, null)");
+    EXPECT_EQ(end, calls.size() - 2);
+  } else {
+    EXPECT_EQ(end, calls.size() - 1);
+  }
 }
 
 const std::vector<std::string> kScreenshotCalls = {
-    "GetDisplayMode()",          "CreateImageSurface(4, 3, 21)", "GetFrontBuffer(surface0)",
-    "surface0.GetDesc()",        "surface0.LockRect(null, 16)",  "surface0.UnlockRect()",
+    "GetFrontBuffer(surface0)", "surface0.LockRect(null, 16)", "surface0.UnlockRect()",
     "surface0.Release()",
 };
 
 TEST_F(RenderTest, DrawsTheSixPrimitivesAndTheSliceThenPresents) {
   scene->Render();
-  EXPECT_EQ(device.calls, OneFrame(D3DFILL_SOLID));
+  ExpectFrameRules(device.calls, D3DFILL_SOLID, true);
 
   const float offsets[6][2] = {{50, 450}, {50, 250}, {50, 50}, {450, 450}, {450, 250}, {600, 100}};
   ASSERT_EQ(device.worldMatrices.size(), 7u);
@@ -65,9 +98,7 @@ TEST_F(RenderTest, DrawsTheSixPrimitivesAndTheSliceThenPresents) {
 
 TEST_F(RenderTest, DrawFrameIsTheWholeFrameButItsPresentation) {
   scene->DrawFrame();
-  std::vector<std::string> frame = OneFrame(D3DFILL_SOLID);
-  frame.pop_back();
-  EXPECT_EQ(device.calls, frame);
+  ExpectFrameRules(device.calls, D3DFILL_SOLID, false);
 }
 
 TEST_F(RenderTest, ChangesOnlyTheFillModeAndTheWorldTransform) {
@@ -85,11 +116,11 @@ TEST_F(RenderTest, ChangesOnlyTheFillModeAndTheWorldTransform) {
 TEST_F(RenderTest, HoldingPGivesWireframeUntilItIsLetGo) {
   g_keys['P'] = 1;
   scene->Render();
-  EXPECT_EQ(device.calls, OneFrame(D3DFILL_WIREFRAME));
+  ExpectFrameRules(device.calls, D3DFILL_WIREFRAME, true);
   g_keys['P'] = 0;
   device.calls.clear();
   scene->Render();
-  EXPECT_EQ(device.calls, OneFrame(D3DFILL_SOLID));
+  ExpectFrameRules(device.calls, D3DFILL_SOLID, true);
 }
 
 TEST_F(RenderTest, HoldingF12SavesTheFrontBufferOnEveryFrameBeforeItEnds) {
@@ -100,7 +131,7 @@ TEST_F(RenderTest, HoldingF12SavesTheFrontBufferOnEveryFrameBeforeItEnds) {
 
   g_keys[VK_F12] = 1;
   scene->Render();
-  EXPECT_EQ(device.calls, OneFrame(D3DFILL_SOLID, kScreenshotCalls));
+  ExpectFrameRules(device.calls, D3DFILL_SOLID, true, kScreenshotCalls);
   scene->Render();
   g_keys[VK_F12] = 0;
   scene->Render();

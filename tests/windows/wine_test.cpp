@@ -315,9 +315,14 @@ TEST_F(Wine, AWindowLargerThanTheScreenIsLimitedToItInBothBuilds) {
   EXPECT_LE(std::abs(sdl.height - client.height), window.height - client.height);
 }
 
-TEST_F(Wine, TheWindowsBuildShowsTheSdlBuildsPicture) {
+// Both builds draw the same calls, without and with 4 samples a pixel: the SDL
+// build's multisampling shades once a pixel, as Direct3D's does, so that both
+// pictures agree inside the primitives as well as outside them.
+class WinePicture : public Wine, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WinePicture, TheWindowsBuildShowsTheSdlBuildsPicture) {
   TempFolder folder;
-  WriteSettings(kWindowed);
+  WriteSettings((std::string(kWindowed) + "multisample = " + std::to_string(GetParam()) + "\n").c_str());
 
   std::vector<uint32_t> sdl;
   {
@@ -336,16 +341,40 @@ TEST_F(Wine, TheWindowsBuildShowsTheSdlBuildsPicture) {
     ASSERT_EQ(program.ExitCode(), 0);
   }
 
-  size_t agreeing = 0, equal = 0;
+  // Inside: the pixel and its eight neighbours lit in Direct3D's picture, away
+  // from every edge, where only the shading decides the colour.
+  const auto inside = [&](int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy) {
+      for (int dx = -1; dx <= 1; ++dx) {
+        const int nx = x + dx, ny = y + dy;
+        if (nx < 0 || ny < 0 || nx >= kClientWidth || ny >= kClientHeight) return false;
+        if ((windows[size_t(ny) * kClientWidth + size_t(nx)] & 0xFFFFFF) == 0) return false;
+      }
+    }
+    return true;
+  };
+  size_t agreeing = 0, equal = 0, insidePixels = 0, insideEqual = 0;
   for (size_t i = 0; i < sdl.size(); ++i) {
     agreeing += ChannelsAgree(sdl[i], windows[i]);
     equal += sdl[i] == windows[i];
+    if (inside(int(i % kClientWidth), int(i / kClientWidth))) {
+      ++insidePixels;
+      insideEqual += sdl[i] == windows[i];
+    }
   }
   const double share = double(agreeing) / double(sdl.size());
-  std::printf("pixels that agree: %.2f %% (%.2f %% equal)\n", 100 * share,
-              100 * double(equal) / double(sdl.size()));
+  const double equalShare = double(equal) / double(sdl.size());
+  std::printf("%d samples: pixels that agree: %.2f %% (%.2f %% equal); inside: %zu, %.2f %% equal\n",
+              GetParam(), 100 * share, 100 * equalShare, insidePixels,
+              100 * double(insideEqual) / double(insidePixels));
   RecordProperty("agreeing_pixels_percent", std::to_string(100 * share));
+  RecordProperty("equal_pixels_percent", std::to_string(100 * equalShare));
   EXPECT_GE(share, 0.99);
 }
+
+INSTANTIATE_TEST_SUITE_P(Samples, WinePicture, ::testing::Values(0, 4),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::to_string(info.param) + "_samples";
+                         });
 
 }  // namespace

@@ -31,6 +31,7 @@ D3DPRESENT_PARAMETERS FullScreenParameters(HWND window, UINT width, UINT height,
 void DeviceTest::SetUp() {
   fake_screen::Reset();
   seams::ResetFailures();
+  seams::ForgetPresented();
   d3d_ = Direct3DCreate8(D3D_SDK_VERSION);
   ASSERT_NE(d3d_, nullptr);
   window_ = fake_screen::AddWindow(640, 480);

@@ -9,8 +9,8 @@ namespace {
 
 class MultisampleTest : public DeviceTest {
  protected:
-  void CreateMultisampledDevice(int samples) {
-    D3DPRESENT_PARAMETERS parameters = WindowedParameters(window_, 8, 8);
+  void CreateMultisampledDevice(int samples, UINT width = 8, UINT height = 8) {
+    D3DPRESENT_PARAMETERS parameters = WindowedParameters(window_, width, height);
     parameters.MultiSampleType = D3DMULTISAMPLE_TYPE(samples);
     CreateDevice(parameters);
     device_->SetRenderState(D3DRS_LIGHTING, FALSE);
@@ -74,6 +74,56 @@ TEST_F(MultisampleTest, EverySampleCountSmoothsASlantedEdge) {
     EXPECT_TRUE(partial) << samples << " samples";
     device_->Release();
     device_ = nullptr;
+  }
+}
+
+// The colour is worked out once a pixel, at its centre, so that a pixel a triangle
+// covers whole (its eight neighbours' centres inside too) shows what it shows with
+// one sample, whatever the depth does across it and at every sample count.
+TEST_F(MultisampleTest, PixelsATriangleCoversWholeShowTheOneSamplePicture) {
+  constexpr UINT kWidth = 48, kHeight = 40;
+  struct Depths {
+    const char* name;
+    float a, b, c;
+  };
+  for (const Depths depths : {Depths{"one depth", 0.5f, 0.5f, 0.5f},
+                              Depths{"sloped depth", 0.1f, 0.9f, 0.5f}}) {
+    const std::vector<ScreenVertex> triangle = {{1.3f, 2.7f, depths.a, 1, 0xffff0000},
+                                                {45.1f, 9.4f, depths.b, 1, 0xff00ff00},
+                                                {12.6f, 38.2f, depths.c, 1, 0xff0000ff}};
+    std::vector<uint32_t> one;
+    for (const int samples : {0, 2, 3, 4, 8, 16}) {
+      CreateMultisampledDevice(samples, kWidth, kHeight);
+      Draw(D3DPT_TRIANGLELIST, 1, triangle);
+      ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+      seams::Frame frame;
+      ASSERT_TRUE(seams::LastPresentedFrame(&frame));
+      std::vector<uint32_t> picture;
+      for (UINT y = 0; y < kHeight; ++y) {
+        for (UINT x = 0; x < kWidth; ++x) picture.push_back(frame.At(x, y));
+      }
+      device_->Release();
+      device_ = nullptr;
+      if (samples == 0) {
+        one = picture;
+        continue;
+      }
+      const auto lit = [&](UINT x, UINT y) { return one[size_t(y) * kWidth + x] != 0; };
+      size_t whole = 0;
+      for (UINT y = 1; y + 1 < kHeight; ++y) {
+        for (UINT x = 1; x + 1 < kWidth; ++x) {
+          bool inside = true;
+          for (UINT ny = y - 1; ny <= y + 1; ++ny) {
+            for (UINT nx = x - 1; nx <= x + 1; ++nx) inside = inside && lit(nx, ny);
+          }
+          if (!inside) continue;
+          ++whole;
+          ASSERT_EQ(picture[size_t(y) * kWidth + x], one[size_t(y) * kWidth + x])
+              << depths.name << ", " << samples << " samples, pixel (" << x << ", " << y << ")";
+        }
+      }
+      EXPECT_GT(whole, 300u);
+    }
   }
 }
 

@@ -1,25 +1,21 @@
 // Seeded random scenes, drawn and presented frame after frame in a window and in full
 // screen, in several back-buffer formats and at every sample count the program
-// offers: each presented picture, its pixels and where it says it changed, must
-// hash as recorded in random_scenes.hashes. The device's drawing and presenting may
-// be made faster, but never so that a picture comes out otherwise.
-//
-// After a deliberate change of what the device draws, record the table anew with
-//   QUORVANE_RECORD_RANDOM_SCENES=1 soft3d_tests --gtest_filter='*RandomScenes*'
-// and say in the commit why the pictures changed.
+// offers, once on the reference path (every shortcut off) and once on the ordinary
+// one: each presented picture must be the same both ways, and where the ordinary
+// path says a picture changed from the one before must hold every pixel that did.
+// The device's drawing and presenting may be made faster, but never so that a
+// picture comes out otherwise than the plain way of drawing it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <map>
 #include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/soft3d/formats.h"
+#include "platform/soft3d/pixel_buffer.h"
 #include "tests/platform/soft3d/device_fixture.h"
 
 namespace {
@@ -47,42 +43,6 @@ class Random {
  private:
   uint64_t state_;
 };
-
-// FNV-1a over 32-bit words.
-class Hash {
- public:
-  void Add(uint32_t word) {
-    for (int i = 0; i < 4; ++i) {
-      value_ = (value_ ^ ((word >> (8 * i)) & 0xff)) * 0x100000001b3;
-    }
-  }
-  uint64_t Value() const { return value_; }
-
- private:
-  uint64_t value_ = 0xcbf29ce484222325;
-};
-
-// The pixels and, pixel by pixel, whether a change rectangle covers them.
-uint64_t HashOf(const fake_screen::ShownPicture& picture) {
-  Hash hash;
-  hash.Add(picture.width);
-  hash.Add(picture.height);
-  for (const uint32_t pixel : picture.pixels) hash.Add(pixel);
-  std::vector<bool> covered(picture.pixels.size());
-  for (const screen::Rect& r : picture.changes) {
-    for (uint32_t y = r.top; y < r.bottom; ++y) {
-      for (uint32_t x = r.left; x < r.right; ++x) covered[size_t(y) * picture.width + x] = true;
-    }
-  }
-  for (size_t i = 0; i < covered.size(); i += 32) {
-    uint32_t word = 0;
-    for (size_t j = i; j < std::min(i + 32, covered.size()); ++j) {
-      word |= uint32_t(covered[j]) << (j - i);
-    }
-    hash.Add(word);
-  }
-  return hash.Value();
-}
 
 struct Case {
   const char* name;
@@ -131,16 +91,19 @@ const Case kCases[] = {
     {"full_r8g8b8_4", false, D3DFMT_R8G8B8, 640, 480, 4, D3DFMT_D24X8, 26},
 };
 
-std::string HashFile() { return QUORVANE_RANDOM_SCENE_HASHES; }
+// What drew a frame, call by call: to name the call behind a pixel that differs.
+struct Call {
+  std::string what;
+  // The pixels it may reach, [left, right) x [top, bottom).
+  float left, top, right, bottom;
+};
 
-// Case name and picture number to hash, as the file records them.
-std::map<std::string, uint64_t> ReadHashes() {
-  std::map<std::string, uint64_t> hashes;
-  std::ifstream in(HashFile());
-  std::string key, hex;
-  while (in >> key >> hex) hashes[key] = std::stoull(hex, nullptr, 16);
-  return hashes;
-}
+// One way of drawing a case: each picture shown, and the frame that showed it.
+struct Drawn {
+  std::vector<fake_screen::ShownPicture> shown;
+  std::vector<int> frameOf;
+  std::vector<std::vector<Call>> frames;
+};
 
 class RandomScenes : public DeviceTest, public ::testing::WithParamInterface<Case> {
  protected:
@@ -162,24 +125,35 @@ class RandomScenes : public DeviceTest, public ::testing::WithParamInterface<Cas
     CreateDevice(parameters);
   }
 
-  void RandomStates(Random& random, const Case& c) {
-    device_->SetRenderState(D3DRS_ZENABLE, c.depth != D3DFMT_UNKNOWN && !random.OneIn(4));
-    device_->SetRenderState(D3DRS_ZFUNC, 1 + random.Below(8));
-    device_->SetRenderState(D3DRS_ZWRITEENABLE, !random.OneIn(4));
-    device_->SetRenderState(D3DRS_FILLMODE,
-                            random.OneIn(2) ? DWORD(D3DFILL_SOLID) : 1 + random.Below(3));
-    device_->SetRenderState(D3DRS_CULLMODE, 1 + random.Below(3));
-    device_->SetRenderState(D3DRS_SHADEMODE, 1 + random.Below(2));
-    device_->SetRenderState(D3DRS_LASTPIXEL, random.OneIn(2));
-    device_->SetRenderState(D3DRS_LIGHTING, FALSE);
-    device_->SetRenderState(D3DRS_MULTISAMPLEANTIALIAS, !random.OneIn(4));
-    device_->SetRenderState(D3DRS_MULTISAMPLEMASK,
-                            random.OneIn(4) ? DWORD(random.Next()) : 0xffffffff);
+  // Sets random states and says which.
+  std::string RandomStates(Random& random, const Case& c) {
+    const struct {
+      D3DRENDERSTATETYPE state;
+      const char* name;
+      DWORD value;
+    } states[] = {
+        {D3DRS_ZENABLE, "z", c.depth != D3DFMT_UNKNOWN && !random.OneIn(4)},
+        {D3DRS_ZFUNC, "zfunc", 1 + random.Below(8)},
+        {D3DRS_ZWRITEENABLE, "zwrite", !random.OneIn(4)},
+        {D3DRS_FILLMODE, "fill", random.OneIn(2) ? DWORD(D3DFILL_SOLID) : 1 + random.Below(3)},
+        {D3DRS_CULLMODE, "cull", 1 + random.Below(3)},
+        {D3DRS_SHADEMODE, "shade", 1 + random.Below(2)},
+        {D3DRS_LASTPIXEL, "lastpixel", random.OneIn(2)},
+        {D3DRS_LIGHTING, "lighting", FALSE},
+        {D3DRS_MULTISAMPLEANTIALIAS, "antialias", !random.OneIn(4)},
+        {D3DRS_MULTISAMPLEMASK, "mask", random.OneIn(4) ? DWORD(random.Next()) : 0xffffffff},
+    };
+    std::ostringstream said;
+    for (const auto& s : states) {
+      device_->SetRenderState(s.state, s.value);
+      said << ' ' << s.name << '=' << std::hex << s.value << std::dec;
+    }
+    return said.str();
   }
 
   // Primitives of a random type near a random place: small mostly, now and then
   // reaching past the target's edges.
-  void RandomDraw(Random& random, Random& colours, const Case& c) {
+  Call RandomDraw(Random& random, Random& colours, const Case& c) {
     const D3DPRIMITIVETYPE type = D3DPRIMITIVETYPE(1 + random.Below(6));
     const UINT count = 1 + random.Below(6);
     UINT vertices = count;
@@ -202,9 +176,18 @@ class RandomScenes : public DeviceTest, public ::testing::WithParamInterface<Cas
       v.colour = oneColour ? colour : colours.Colour();
     }
     Draw(type, count, points);
+    Call call{"DrawPrimitiveUP type " + std::to_string(type) + " of " + std::to_string(count),
+              w, h, 0, 0};
+    for (const ScreenVertex& v : points) {
+      call.left = std::min(call.left, v.x - 1);
+      call.top = std::min(call.top, v.y - 1);
+      call.right = std::max(call.right, v.x + 2);
+      call.bottom = std::max(call.bottom, v.y + 2);
+    }
+    return call;
   }
 
-  void RandomClear(Random& random, Random& colours, const Case& c) {
+  Call RandomClear(Random& random, Random& colours, const Case& c) {
     const DWORD flags = D3DCLEAR_TARGET | (c.depth != D3DFMT_UNKNOWN ? D3DCLEAR_ZBUFFER : 0);
     const D3DCOLOR colour = random.OneIn(2) ? 0 : colours.Colour();
     const float depth = random.OneIn(2) ? 1 : random.Between(0, 1);
@@ -216,10 +199,11 @@ class RandomScenes : public DeviceTest, public ::testing::WithParamInterface<Cas
         r.x2 = r.x1 + LONG(random.Below(c.width / 2));
         r.y2 = r.y1 + LONG(random.Below(c.height / 2));
       }
-      ASSERT_EQ(device_->Clear(1 + random.Below(2), rects, flags, colour, depth, 0), D3D_OK);
-    } else {
-      ASSERT_EQ(device_->Clear(0, nullptr, flags, colour, depth, 0), D3D_OK);
+      EXPECT_EQ(device_->Clear(1 + random.Below(2), rects, flags, colour, depth, 0), D3D_OK);
+      return {"Clear of rectangles", 0, 0, float(c.width), float(c.height)};
     }
+    EXPECT_EQ(device_->Clear(0, nullptr, flags, colour, depth, 0), D3D_OK);
+    return {"Clear", 0, 0, float(c.width), float(c.height)};
   }
 
   // A lockable back buffer read, and a few of its pixels written through the lock.
@@ -241,7 +225,13 @@ class RandomScenes : public DeviceTest, public ::testing::WithParamInterface<Cas
   // Frames that clear or not, draw, and present once or more. Some repeat the frame
   // before exactly, so that nothing changes; some draw its shapes again in other
   // colours, so that only colours change.
-  void DrawFrames(const Case& c) {
+  // Draws the case's frames on the reference path or the ordinary one.
+  Drawn DrawFrames(const Case& c, bool reference) {
+    soft3d::SetReferencePath(reference);
+    CreateCaseDevice(c);
+    soft3d::SetReferencePath(false);
+    Drawn drawn;
+    if (!device_) return drawn;
     Random random(c.seed);
     uint64_t shapeSeed = random.Next(), colourSeed = random.Next();
     for (int frame = 0; frame < 12; ++frame) {
@@ -253,51 +243,90 @@ class RandomScenes : public DeviceTest, public ::testing::WithParamInterface<Cas
         colourSeed = random.Next();
       }
       Random scene(shapeSeed), colours(colourSeed);
-      if (!scene.OneIn(5)) RandomClear(scene, colours, c);
+      std::vector<Call>& calls = drawn.frames.emplace_back();
+      if (!scene.OneIn(5)) calls.push_back(RandomClear(scene, colours, c));
       const uint32_t draws = 1 + scene.Below(8);
       for (uint32_t i = 0; i < draws; ++i) {
-        RandomStates(scene, c);
-        RandomDraw(scene, colours, c);
+        const std::string states = RandomStates(scene, c);
+        calls.push_back(RandomDraw(scene, colours, c));
+        calls.back().what += ", states" + states;
       }
-      if (c.samples == 0 && scene.OneIn(4)) LockAndWrite(scene, c);
+      if (c.samples == 0 && scene.OneIn(4)) {
+        LockAndWrite(scene, c);
+        calls.push_back({"a lock writing 8 pixels", 0, 0, float(c.width), float(c.height)});
+      }
       const int presents = 1 + int(random.Below(2));
       for (int p = 0; p < presents; ++p) {
-        ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        drawn.frameOf.push_back(frame);
       }
     }
+    drawn.shown = fake_screen::Shown();
+    EXPECT_EQ(device_->Release(), 0u);
+    device_ = nullptr;
+    return drawn;
   }
 };
 
-TEST_P(RandomScenes, PicturesHashAsRecorded) {
-  const Case& c = GetParam();
-  const bool record = std::getenv("QUORVANE_RECORD_RANDOM_SCENES") != nullptr;
-  std::map<std::string, uint64_t> hashes = ReadHashes();
-  CreateCaseDevice(c);
-  ASSERT_NE(device_, nullptr);
-  DrawFrames(c);
-  const std::vector<fake_screen::ShownPicture>& shown = fake_screen::Shown();
-  for (size_t i = 0; i < shown.size(); ++i) {
-    const std::string key = std::string(c.name) + "/" + std::to_string(i);
-    const uint64_t hash = HashOf(shown[i]);
-    if (record) {
-      hashes[key] = hash;
-      continue;
+// The last call of the frame that may have drawn pixel (x, y).
+std::string CallAt(const std::vector<Call>& calls, uint32_t x, uint32_t y) {
+  for (auto call = calls.rbegin(); call != calls.rend(); ++call) {
+    if (float(x) >= call->left && float(x) < call->right && float(y) >= call->top &&
+        float(y) < call->bottom) {
+      return "call " + std::to_string(calls.rend() - call) + " of " +
+             std::to_string(calls.size()) + ": " + call->what;
     }
-    const auto found = hashes.find(key);
-    ASSERT_NE(found, hashes.end()) << key << " is not in " << HashFile();
-    // The first picture that differs says where to look; the rest follow from it.
-    ASSERT_EQ(hash, found->second) << key << " differs from the recorded picture";
   }
-  EXPECT_EQ(hashes.count(std::string(c.name) + "/" + std::to_string(shown.size())), 0u)
-      << "fewer pictures than recorded";
-  if (record) {
-    std::ofstream out(HashFile());
-    for (const auto& [key, hash] : hashes) {
-      char hex[17];
-      std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-      out << key << ' ' << hex << '\n';
+  return "none of the frame's " + std::to_string(calls.size()) + " calls";
+}
+
+std::string Hex(uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%06x", value);
+  return text;
+}
+
+TEST_P(RandomScenes, PicturesAreTheReferencePathsAndTellTheirChanges) {
+  const Case& c = GetParam();
+  const Drawn reference = DrawFrames(c, true);
+  const Drawn drawn = DrawFrames(c, false);
+  ASSERT_EQ(drawn.shown.size(), reference.shown.size());
+  ASSERT_FALSE(drawn.shown.empty());
+  for (size_t i = 0; i < drawn.shown.size(); ++i) {
+    const fake_screen::ShownPicture& got = drawn.shown[i];
+    const fake_screen::ShownPicture& want = reference.shown[i];
+    const int frame = drawn.frameOf[i];
+    ASSERT_EQ(got.width, want.width);
+    ASSERT_EQ(got.height, want.height);
+    // The first pixel that differs says where to look; the rest follow from it.
+    for (size_t p = 0; p < got.pixels.size(); ++p) {
+      if (got.pixels[p] == want.pixels[p]) continue;
+      const uint32_t x = uint32_t(p % got.width), y = uint32_t(p / got.width);
+      FAIL() << c.name << " (seed " << c.seed << "), picture " << i << " of frame " << frame
+             << ": pixel (" << x << ", " << y << ") is " << Hex(got.pixels[p])
+             << ", on the reference path " << Hex(want.pixels[p]) << "; last drawn by "
+             << CallAt(drawn.frames[size_t(frame)], x, y);
     }
-    GTEST_SKIP() << "recorded in " << HashFile();
+
+    // Where it says it changed holds every pixel that differs from the picture it
+    // says it follows.
+    EXPECT_LE(got.changes.size(), screen::kMostChanges) << "picture " << i;
+    if (got.previous == 0) continue;
+    const auto before = std::find_if(drawn.shown.begin(), drawn.shown.begin() + long(i),
+                                     [&](const auto& shown) { return shown.number == got.previous; });
+    ASSERT_NE(before, drawn.shown.begin() + long(i)) << "picture " << i << " follows none shown";
+    for (size_t p = 0; p < got.pixels.size(); ++p) {
+      if (got.pixels[p] == before->pixels[p]) continue;
+      const uint32_t x = uint32_t(p % got.width), y = uint32_t(p / got.width);
+      const bool told = std::any_of(got.changes.begin(), got.changes.end(), [&](const auto& r) {
+        return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+      });
+      ASSERT_TRUE(told) << c.name << " (seed " << c.seed << "), picture " << i << " of frame "
+                        << frame << ": pixel (" << x << ", " << y << ") changed from "
+                        << Hex(before->pixels[p]) << " to " << Hex(got.pixels[p])
+                        << " outside the changes it tells; last drawn by "
+                        << CallAt(drawn.frames[size_t(frame)], x, y);
+    }
   }
 }
 

@@ -102,10 +102,16 @@ TEST_F(SeamsTest, EachKindOfVertexProcessingFailsAlone) {
 }
 
 TEST_F(SeamsTest, NothingIsPresentedBeforeTheFirstPresent) {
-  // Each test runs in a process of its own.
+  // The fixture forgets what the tests before presented.
   seams::Frame frame;
   EXPECT_FALSE(seams::LastPresentedFrame(&frame));
-  EXPECT_EQ(seams::PresentCount(), 0u);
+  CreateDrawingDevice(2, 2);
+  EXPECT_FALSE(seams::LastPresentedFrame(&frame)) << "a device made, nothing presented";
+  const uint64_t presented = seams::PresentCount();
+  ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  ASSERT_TRUE(seams::LastPresentedFrame(&frame));
+  EXPECT_EQ(frame.width, 2u);
+  EXPECT_EQ(seams::PresentCount(), presented + 1);
 }
 
 }  // namespace

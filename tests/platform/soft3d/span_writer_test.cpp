@@ -46,6 +46,7 @@ class Row {
         depth_(kRowPixels * 4) {
     target_.colour = colour_.data();
     target_.colourPitch = uint32_t(colour_.size());
+    target_.colourStride = colourBytes_;
     target_.clearedColour = soft3d::PackColour(layout.colour, 0xff406080);
     if (layout.depth != D3DFMT_UNKNOWN) {
       target_.depth = depth_.data();
@@ -71,6 +72,14 @@ class Row {
   }
 
   const SpanTarget& Target() const { return target_; }
+  // Pixel x of the row, to be plotted.
+  soft3d::Plot PlotAt(uint32_t x) {
+    soft3d::Plot plot{};
+    plot.x = x;
+    plot.colour = &colour_[x * colourBytes_];
+    plot.depth = &depth_[x * depthBytes_];
+    return plot;
+  }
   const std::vector<uint8_t>& Colours() const { return colour_; }
   // The bytes of pixels [from, to).
   std::vector<uint8_t> Pixels(uint32_t from, uint32_t to) const {
@@ -159,10 +168,9 @@ TEST(SpanWriterTest, ASpanLeavesWhatItsPixelsWrittenOneByOneLeave) {
       (overCleared ? writers.overCleared : writers.overStored)(whole.Target(), test.span);
       std::vector<soft3d::Plot> plots(count);
       for (uint32_t i = 0; i < count; ++i) {
-        plots[i].x = 5 + i;
-        plots[i].y = 0;
+        plots[i] = oneByOne.PlotAt(5 + i);
         for (int c = 0; c < kPixelValues; ++c) plots[i].values[c] = test.ValueAt(c, i);
-        plots[i].overCleared = overCleared;
+        plots[i].colourCleared = plots[i].depthCleared = overCleared;
       }
       writers.plots(oneByOne.Target(), plots.data(), count);
       EXPECT_EQ(whole.Pixels(0, kRowPixels), oneByOne.Pixels(0, kRowPixels))
@@ -201,8 +209,7 @@ TEST(SpanWriterTest, EveryWriterSaysWhetherItChangedAColour) {
     const TestSpan test = CrossingSpan(count, row.Target());
     std::vector<soft3d::Plot> plots(count);
     for (uint32_t i = 0; i < count; ++i) {
-      plots[i] = {};
-      plots[i].x = 5 + i;
+      plots[i] = row.PlotAt(5 + i);
       for (int c = 0; c < kPixelValues; ++c) plots[i].values[c] = test.ValueAt(c, i);
     }
     for (const char* pass : {"first", "again"}) {
