@@ -1,39 +1,15 @@
 // Message boxes as real SDL dialogs: OK, or Yes and No for a question. Where no
 // dialog can be shown (no display), the caption and text go to standard error.
 #include <SDL.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <string>
 
 #include "platform/core/backend.h"
 #include "platform/sdl/dialog_process.h"
+#include "platform/sdl/wayland_socket.h"
 #include "platform/sdl/x11_box_colours.h"
 
 namespace {
-
-// Whether a Wayland compositor listens where libwayland would look for it: the
-// socket WAYLAND_DISPLAY names, in XDG_RUNTIME_DIR unless the name is a path.
-bool WaylandCompositorListens() {
-  if (std::getenv("WAYLAND_SOCKET") != nullptr) return true;  // handed over already open
-  const char* name = std::getenv("WAYLAND_DISPLAY");
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (name == nullptr) name = "wayland-0";
-  if (name[0] != '/' && runtime == nullptr) return false;
-  const std::string path = name[0] == '/' ? name : std::string(runtime) + "/" + name;
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (path.size() >= sizeof address.sun_path) return false;
-  path.copy(address.sun_path, path.size());
-  const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (socket < 0) return false;
-  const bool listens = connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  close(socket);
-  return listens;
-}
 
 Uint32 DialogKind(UINT type) {
   switch (type & MB_ICONMASK) {
@@ -69,7 +45,7 @@ int core::backend::ShowMessageBox(const char* text, const char* caption, UINT ty
   if (colours.fit) box.colorScheme = &colours.scheme;
   // Without a display SDL would still run its Wayland helper (zenity), and take the
   // helper's failure for a box that was shown: the text would never be seen.
-  const bool displayable = colours.serverReachable || WaylandCompositorListens();
+  const bool displayable = colours.serverReachable || sdl::WaylandCompositorListens();
   const sdl::DialogProcess process(caption);
   if (displayable && SDL_ShowMessageBox(&box, &pressed) == 0) {
     // Closed without a button (its close box, the window manager's Alt+F4): the
