@@ -87,8 +87,9 @@ class Rasterizer {
   // depth (each sample's row in atSample): false, with nothing written, when not.
   bool FillShared(uint32_t y, int64_t first, int64_t last, const Span& centre,
                   const Span* const* atSample);
-  void FillEdge(int64_t y, int64_t first, int64_t last, const SampleRows& rows,
-                const SampleRows& centre, const Gradients& gradients, Plotter& plotter);
+  void FillEdge(int64_t y, int64_t first, int64_t last, const SampleRows* atSample,
+                const uint32_t* drawn, uint32_t count, const SampleRows& centre,
+                const Gradients& gradients, Plotter& plotter);
   // Makes plane `sample` of both buffers the one drawn into.
   void SelectSample(uint32_t sample) {
     target_.colour = colour_.Row(sample, 0);

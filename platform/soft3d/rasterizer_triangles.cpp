@@ -286,39 +286,42 @@ void Rasterizer::FillSampledTriangle(const Position* corners, const Gradients& g
       sharedFirst = 1;
       sharedLast = 0;
     }
-    // The rest, on the edges, sample by sample, left of the shared pixels and right
-    // of them (with none shared, the two runs meet between pixels 0 and 1).
-    for (uint32_t i = 0; i < count; ++i) {
-      const SampleRows& rows = atSample[i];
-      if (rows.Left() > rows.Right()) continue;
-      SelectSample(drawn[i]);
-      FillEdge(y, rows.Left(), std::min(rows.Right(), sharedFirst - 1), rows, centre, gradients,
-               plotter);
-      FillEdge(y, std::max(rows.Left(), sharedLast + 1), rows.Right(), rows, centre, gradients,
-               plotter);
-    }
+    // The rest, on the edges, left of the shared pixels and right of them (with none
+    // shared, the two runs meet between pixels 0 and 1).
+    FillEdge(y, first, std::min(last, sharedFirst - 1), atSample, drawn, count, centre, gradients,
+             plotter);
+    FillEdge(y, std::max(first, sharedLast + 1), last, atSample, drawn, count, centre, gradients,
+             plotter);
   }
 }
 
-// Pixels first to last of row y of the sample drawn, whose row `rows` covers them,
-// each taking samples of its own. A pixel's colour is the centre's, or, where the
-// centre is outside, the triangle's plane's there, kept within its range.
-void Rasterizer::FillEdge(int64_t y, int64_t first, int64_t last, const SampleRows& rows,
-                          const SampleRows& centre, const Gradients& gradients,
-                          Plotter& plotter) {
+// Pixels first to last of row y, each taking samples of its own where the sample's
+// row covers it. A pixel's colour is worked out once for all its samples: the
+// centre's, or, where the centre is outside, the triangle's plane's there, kept
+// within its range.
+void Rasterizer::FillEdge(int64_t y, int64_t first, int64_t last, const SampleRows* atSample,
+                          const uint32_t* drawn, uint32_t count, const SampleRows& centre,
+                          const Gradients& gradients, Plotter& plotter) {
   for (int64_t x = first; x <= last; ++x) {
-    plotter.Add(x, y, [&](uint32_t* values) {
-      values[0] = rows.At(0, x);
-      if (centre.Covers(x)) {
-        for (int c = 1; c < kValues; ++c) values[c] = centre.At(c, x);
-        return;
-      }
+    uint32_t colour[kValues];
+    if (centre.Covers(x)) {
+      for (int c = 1; c < kValues; ++c) colour[c] = centre.At(c, x);
+    } else {
       for (int c = 1; c < kValues; ++c) {
         const double value =
             gradients.at[c] + gradients.perX[c] * double(x) + gradients.perY[c] * double(y);
-        values[c] = uint32_t(int64_t(std::clamp(value, 0.0, kHighest[c])));
+        colour[c] = uint32_t(int64_t(std::clamp(value, 0.0, kHighest[c])));
       }
-    });
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+      const SampleRows& rows = atSample[i];
+      if (!rows.Covers(x)) continue;
+      SelectSample(drawn[i]);
+      plotter.Add(x, y, [&](uint32_t* values) {
+        values[0] = rows.At(0, x);
+        for (int c = 1; c < kValues; ++c) values[c] = colour[c];
+      });
+    }
   }
 }
 
