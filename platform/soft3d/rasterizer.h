@@ -87,20 +87,38 @@ class Rasterizer {
   // depth (each sample's row in atSample): false, with nothing written, when not.
   bool FillShared(uint32_t y, int64_t first, int64_t last, const Span& centre,
                   const Span* const* atSample);
-  void FillEdge(int64_t y, int64_t first, int64_t last, const SampleRows* atSample,
-                const uint32_t* drawn, uint32_t count, const SampleRows& centre,
-                const Gradients& gradients, Plotter& plotter);
-  // Makes plane `sample` of both buffers the one drawn into.
-  void SelectSample(uint32_t sample) {
-    target_.colour = colour_.Row(sample, 0);
-    target_.colourPitch = colour_.Pitch(sample);
-    target_.colourStride = colour_.Stride(sample);
-    colourPlane_ = colour_.Plane(sample);
+  // Where plane `sample` of both buffers lies, found once for a triangle whose edge
+  // pixels go from sample to sample.
+  struct SamplePlanes {
+    uint8_t* colour;
+    uint32_t colourPitch, colourStride;
+    uint8_t* depth;
+    PixelBuffer::TilePlane colourPlane, depthPlane;
+  };
+  SamplePlanes PlanesOf(uint32_t sample) {
+    SamplePlanes planes{colour_.Row(sample, 0), colour_.Pitch(sample), colour_.Stride(sample),
+                        nullptr, colour_.Plane(sample), {}};
     if (depth_) {
-      target_.depth = depth_->Row(sample, 0);
-      depthPlane_ = depth_->Plane(sample);
+      planes.depth = depth_->Row(sample, 0);
+      planes.depthPlane = depth_->Plane(sample);
     }
+    return planes;
   }
+  // Makes the planes those drawn into.
+  void Select(const SamplePlanes& planes) {
+    target_.colour = planes.colour;
+    target_.colourPitch = planes.colourPitch;
+    target_.colourStride = planes.colourStride;
+    target_.depth = planes.depth;
+    colourPlane_ = planes.colourPlane;
+    depthPlane_ = planes.depthPlane;
+  }
+  void SelectSample(uint32_t sample) { Select(PlanesOf(sample)); }
+  // Pixels first to last of row y, on a triangle's edges, in the samples drawn
+  // (`count` of them, each with its rows and planes).
+  void FillEdge(int64_t y, int64_t first, int64_t last, const SampleRows* atSample,
+                const SamplePlanes* planes, uint32_t count, const SampleRows& centre,
+                const Gradients& gradients, Plotter& plotter);
   void DrawLine(Position from, Position to, const double* a, const double* b, bool lastPixel);
   // The vertex's values in the span writer's fixed point.
   void ToFixed(const ScreenVertex& vertex, double* values) const;

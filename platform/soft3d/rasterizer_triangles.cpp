@@ -243,7 +243,7 @@ void Rasterizer::FillSampledTriangle(const Position* corners, const Gradients& g
   centre.Start(corners, gradients, width, height, kValues);
   SampleRows atSample[PixelBuffer::kMostSamples];
   Gradients sampleGradients[PixelBuffer::kMostSamples];
-  uint32_t drawn[PixelBuffer::kMostSamples];
+  SamplePlanes planes[PixelBuffer::kMostSamples];
   const Span* spans[PixelBuffer::kMostSamples];
   uint32_t count = 0;
   int64_t top = height, bottom = -1;
@@ -260,7 +260,7 @@ void Rasterizer::FillSampledTriangle(const Position* corners, const Gradients& g
     top = std::min(top, atSample[count].Top());
     bottom = std::max(bottom, atSample[count].Bottom());
     spans[count] = &atSample[count].RowSpan();
-    drawn[count++] = sample;
+    planes[count++] = PlanesOf(sample);
   }
   // Every sample drawn: the pixels all of whose samples are inside may share one colour.
   const bool everySample = count == samples;
@@ -288,9 +288,9 @@ void Rasterizer::FillSampledTriangle(const Position* corners, const Gradients& g
     }
     // The rest, on the edges, left of the shared pixels and right of them (with none
     // shared, the two runs meet between pixels 0 and 1).
-    FillEdge(y, first, std::min(last, sharedFirst - 1), atSample, drawn, count, centre, gradients,
+    FillEdge(y, first, std::min(last, sharedFirst - 1), atSample, planes, count, centre, gradients,
              plotter);
-    FillEdge(y, std::max(first, sharedLast + 1), last, atSample, drawn, count, centre, gradients,
+    FillEdge(y, std::max(first, sharedLast + 1), last, atSample, planes, count, centre, gradients,
              plotter);
   }
 }
@@ -300,7 +300,7 @@ void Rasterizer::FillSampledTriangle(const Position* corners, const Gradients& g
 // centre's, or, where the centre is outside, the triangle's plane's there, kept
 // within its range.
 void Rasterizer::FillEdge(int64_t y, int64_t first, int64_t last, const SampleRows* atSample,
-                          const uint32_t* drawn, uint32_t count, const SampleRows& centre,
+                          const SamplePlanes* planes, uint32_t count, const SampleRows& centre,
                           const Gradients& gradients, Plotter& plotter) {
   for (int64_t x = first; x <= last; ++x) {
     uint32_t colour[kValues];
@@ -316,7 +316,7 @@ void Rasterizer::FillEdge(int64_t y, int64_t first, int64_t last, const SampleRo
     for (uint32_t i = 0; i < count; ++i) {
       const SampleRows& rows = atSample[i];
       if (!rows.Covers(x)) continue;
-      SelectSample(drawn[i]);
+      Select(planes[i]);
       plotter.Add(x, y, [&](uint32_t* values) {
         values[0] = rows.At(0, x);
         for (int c = 1; c < kValues; ++c) values[c] = colour[c];
