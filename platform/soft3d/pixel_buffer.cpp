@@ -123,6 +123,12 @@ void PixelBuffer::Fill(uint32_t raw, uint32_t left, uint32_t top, uint32_t right
   }
 }
 
+void PixelBuffer::FillRun(uint32_t sample, uint32_t y, uint32_t left, uint32_t right,
+                          uint32_t raw) {
+  assert(sample == 0 || !ownSamples_);
+  FillRow(Row(sample, y), bytesPerPixel_, raw, left, right);
+}
+
 void PixelBuffer::TileRow::ReadyTile(uint32_t tile) {
   const uint32_t first = tile * kTileWidth, pixels = std::min(buffer_.width_ - first, kTileWidth);
   TileMask cleared = ~written_[tile];

@@ -336,12 +336,17 @@ bool Rasterizer::FillShared(uint32_t y, int64_t first, int64_t last, const Span&
       const Span& span = *atSample[sample];
       const PixelBuffer::TileRow tiles = depth_->Plane(sample).Row(y);
       if (span.steps->Step(0) != 0 || !tiles.AllCleared(run) ||
-          !PassesOverCleared(span.first[0], &raw[sample]) || !tiles.CanNote(raw[sample])) {
+          !PassesOverCleared(span.first[0], &raw[sample])) {
         return false;
       }
     }
+    // A row that cannot note the depth, as its pixels hold depths of their own, takes
+    // it in memory: the run passes at every pixel all the same.
     for (uint32_t sample = 0; sample < samples; ++sample) {
-      depth_->Plane(sample).Row(y).TakeAs(run, raw[sample]);
+      PixelBuffer::TileRow tiles = depth_->Plane(sample).Row(y);
+      if (tiles.TakeAs(run, raw[sample])) continue;
+      tiles.Take(run);
+      depth_->FillRun(sample, y, uint32_t(first), uint32_t(last + 1), raw[sample]);
     }
   }
   SelectSample(0);
