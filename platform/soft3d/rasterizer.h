@@ -81,12 +81,6 @@ class Rasterizer {
   void FillTriangle(const Position* corners, const Gradients& gradients);
   // The same with several samples a pixel: `corners` unshifted.
   void FillSampledTriangle(const Position* corners, const Gradients& gradients);
-  // Writes pixels first to last of row y, all of whose samples are inside, with
-  // one colour each, the centre's (its row `centre`), in sample 0's plane alone,
-  // when every sample passes the depth test there at one depth over the cleared
-  // depth (each sample's row in atSample): false, with nothing written, when not.
-  bool FillShared(uint32_t y, int64_t first, int64_t last, const Span& centre,
-                  const Span* const* atSample);
   // Where plane `sample` of both buffers lies, found once for a triangle whose edge
   // pixels go from sample to sample.
   struct SamplePlanes {
@@ -114,6 +108,13 @@ class Rasterizer {
     depthPlane_ = planes.depthPlane;
   }
   void SelectSample(uint32_t sample) { Select(PlanesOf(sample)); }
+  // Writes pixels first to last of row y, all of whose samples are inside, with
+  // one colour each, the centre's (its row `centre`), in sample 0's plane alone,
+  // when every sample passes the depth test there at one depth over the cleared
+  // depth (each sample's row in atSample, its planes in `planes`): false, with
+  // nothing written, when not.
+  bool FillShared(uint32_t y, int64_t first, int64_t last, const Span& centre,
+                  const Span* const* atSample, const SamplePlanes* planes);
   // Pixels first to last of row y, on a triangle's edges, in the samples drawn
   // (`count` of them, each with its rows and planes).
   void FillEdge(int64_t y, int64_t first, int64_t last, const SampleRows* atSample,

@@ -282,7 +282,8 @@ void Rasterizer::FillSampledTriangle(const Position* corners, const Gradients& g
       sharedLast = std::min(sharedLast, atSample[i].Right());
     }
     if (first > last) continue;
-    if (!everySample || !FillShared(uint32_t(y), sharedFirst, sharedLast, centre.RowSpan(), spans)) {
+    if (!everySample || !FillShared(uint32_t(y), sharedFirst, sharedLast, centre.RowSpan(), spans,
+                                     planes)) {
       sharedFirst = 1;
       sharedLast = 0;
     }
@@ -326,7 +327,7 @@ void Rasterizer::FillEdge(int64_t y, int64_t first, int64_t last, const SampleRo
 }
 
 bool Rasterizer::FillShared(uint32_t y, int64_t first, int64_t last, const Span& centre,
-                            const Span* const* atSample) {
+                            const Span* const* atSample, const SamplePlanes* planes) {
   if (first > last) return false;
   const PixelBuffer::Run run(uint32_t(first), uint32_t(last + 1));
   const uint32_t samples = colour_.Samples();
@@ -334,7 +335,7 @@ bool Rasterizer::FillShared(uint32_t y, int64_t first, int64_t last, const Span&
     uint32_t raw[PixelBuffer::kMostSamples];
     for (uint32_t sample = 0; sample < samples; ++sample) {
       const Span& span = *atSample[sample];
-      const PixelBuffer::TileRow tiles = depth_->Plane(sample).Row(y);
+      const PixelBuffer::TileRow tiles = planes[sample].depthPlane.Row(y);
       if (span.steps->Step(0) != 0 || !tiles.AllCleared(run) ||
           !PassesOverCleared(span.first[0], &raw[sample])) {
         return false;
@@ -343,13 +344,13 @@ bool Rasterizer::FillShared(uint32_t y, int64_t first, int64_t last, const Span&
     // A row that cannot note the depth, as its pixels hold depths of their own, takes
     // it in memory: the run passes at every pixel all the same.
     for (uint32_t sample = 0; sample < samples; ++sample) {
-      PixelBuffer::TileRow tiles = depth_->Plane(sample).Row(y);
+      PixelBuffer::TileRow tiles = planes[sample].depthPlane.Row(y);
       if (tiles.TakeAs(run, raw[sample])) continue;
       tiles.Take(run);
       depth_->FillRun(sample, y, uint32_t(first), uint32_t(last + 1), raw[sample]);
     }
   }
-  SelectSample(0);
+  Select(planes[0]);
   PixelBuffer::TileRow tiles = colourPlane_.Row(y);
   if (tiles.AllCleared(run)) {
     tiles.Take(run);
