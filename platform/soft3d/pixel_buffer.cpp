@@ -161,19 +161,32 @@ void PixelBuffer::ReadyAll() {
 void PixelBuffer::CopySampleZero(uint32_t y, uint32_t x) {
   const uint32_t tile = x / kTileWidth;
   const TileMask bit = TileMask(1) << (x % kTileWidth);
+  // The other samples' tile bits lie a plane's bits apart.
+  const size_t planeBits = size_t(height_) * tilesPerRow_;
+  TileMask* written = clearNoted_ ? written_.get() + TileIndex(0, y) + tile : nullptr;
   // A pixel that holds the clear in sample 0 holds it in every sample.
-  const bool cleared = clearNoted_ && !(written_[TileIndex(0, y) + tile] & bit);
+  if (written && !(*written & bit)) {
+    for (uint32_t sample = 1; sample < samples_; ++sample) written[sample * planeBits] &= ~bit;
+    return;
+  }
+  // Samples 1 and on lie side by side.
+  const uint8_t* from = Row(0, y) + size_t(x) * bytesPerPixel_;
+  uint8_t* to = Row(1, y) + size_t(x) * Stride(1);
+  switch (bytesPerPixel_) {
+    case 2:
+      for (uint32_t sample = 1; sample < samples_; ++sample, to += 2) std::memcpy(to, from, 2);
+      break;
+    case 4:
+      for (uint32_t sample = 1; sample < samples_; ++sample, to += 4) std::memcpy(to, from, 4);
+      break;
+    default:
+      for (uint32_t sample = 1; sample < samples_; ++sample, to += 3) std::memcpy(to, from, 3);
+      break;
+  }
+  if (!written) return;
   for (uint32_t sample = 1; sample < samples_; ++sample) {
-    if (cleared) {
-      written_[TileIndex(sample, y) + tile] &= ~bit;
-      continue;
-    }
-    std::memcpy(Row(sample, y) + size_t(x) * Stride(sample),
-                Row(0, y) + size_t(x) * bytesPerPixel_, bytesPerPixel_);
-    if (clearNoted_) {
-      written_[TileIndex(sample, y) + tile] |= bit;
-      rowNotes_[size_t(sample) * height_ + y].state = RowNote::kStored;
-    }
+    written[sample * planeBits] |= bit;
+    rowNotes_[size_t(sample) * height_ + y].state = RowNote::kStored;
   }
 }
 
