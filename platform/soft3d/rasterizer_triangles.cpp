@@ -192,6 +192,7 @@ class SampleRows {
       row_[c] = gradients.at[c] + gradients.perY[c] * double(top_);
     }
     steps_ = SpanSteps(step);
+    span_ = Span{};
   }
   int64_t Top() const { return top_; }
   int64_t Bottom() const { return bottom_; }
@@ -202,15 +203,18 @@ class SampleRows {
     if (y < top_ || y > bottom_) return;
     rows_.Next(&left_, &right_);
     if (left_ <= right_) {
-      double first[kPixelValues] = {};
-      for (int c = 0; c < values_; ++c) first[c] = row_[c] + gradients_->perX[c] * double(left_);
       span_.x = uint32_t(left_);
       span_.y = uint32_t(y);
       span_.count = uint32_t(right_ - left_ + 1);
       span_.steps = &steps_;
       if (gradients_->stayInRange) {
-        for (int c = 0; c < kPixelValues; ++c) span_.first[c] = uint32_t(int64_t(first[c]));
+        // The values past `values_` stay at the 0 that Start gave them.
+        for (int c = 0; c < values_; ++c) {
+          span_.first[c] = uint32_t(int64_t(row_[c] + gradients_->perX[c] * double(left_)));
+        }
       } else {
+        double first[kPixelValues] = {};
+        for (int c = 0; c < values_; ++c) first[c] = row_[c] + gradients_->perX[c] * double(left_);
         Rasterizer::ClampSpan(span_, first, &ending_);
       }
     }
