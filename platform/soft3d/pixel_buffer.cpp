@@ -101,7 +101,10 @@ HRESULT PixelBuffer::Allocate(D3DFORMAT format, uint32_t width, uint32_t height,
 void PixelBuffer::Fill(uint32_t raw, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom) {
   if (left >= right || top >= bottom) return;
   if (left == 0 && top == 0 && right == width_ && bottom == height_ && !reference_) {
-    std::memset(written_.get(), 0, size_t(tilesPerRow_) * Rows() * sizeof(TileMask));
+    // Multisampled colour clears sample 0's tile bits alone: the others' mean
+    // something only for a pixel with samples of its own, which gets them then.
+    const size_t rows = ownSamples_ ? height_ : Rows();
+    std::memset(written_.get(), 0, size_t(tilesPerRow_) * rows * sizeof(TileMask));
     std::fill(rowNotes_.get(), rowNotes_.get() + Rows(), RowNote{RowNote::kUnwritten, 0});
     if (ownSamples_) std::fill_n(ownSamples_.get(), size_t(tilesPerRow_) * height_, TileMask(0));
     clearNoted_ = true;
