@@ -104,8 +104,7 @@ class Rasterizer {
     target_.colourPitch = planes.colourPitch;
     target_.colourStride = planes.colourStride;
     target_.depth = planes.depth;
-    colourPlane_ = planes.colourPlane;
-    depthPlane_ = planes.depthPlane;
+    selected_ = planes;
   }
   void SelectSample(uint32_t sample) { Select(PlanesOf(sample)); }
   // Writes pixels first to last of row y, all of whose samples are inside, with
@@ -143,9 +142,10 @@ class Rasterizer {
   // Readies pixels (a run of row y, or pixel x alone) for a writer that writes all
   // of them; `depth`, when given, is the one depth they all take.
   Claimed Claim(uint32_t y, const PixelBuffer::Run& pixels, const uint32_t* depth);
-  // The same for a pixel alone, whose colour and depth are readied each apart: a
-  // sample on an edge meets colours of other triangles far more often than depths.
-  void ClaimPixel(Plot& plot);
+  // The same for a pixel alone in the given planes, whose colour and depth are
+  // readied each apart: a sample on an edge meets colours of other triangles far more
+  // often than depths.
+  void ClaimPixel(Plot& plot, const SamplePlanes& planes);
   // PassesOverClearedDepth, remembered for the last depth asked: flat drawing asks
   // about one depth over and over.
   bool PassesOverCleared(uint32_t z, uint32_t* depth) {
@@ -162,7 +162,7 @@ class Rasterizer {
   }
   // Pixels one by one, each on the target with values already in range, written in
   // batches; the last when the plotter goes. Each is drawn in the sample planes
-  // drawn into when it is added.
+  // drawn into when it is added, or in those it is given.
   class Plotter {
    public:
     explicit Plotter(Rasterizer& rasterizer) : rasterizer_(rasterizer) {}
@@ -172,19 +172,25 @@ class Rasterizer {
     // Adds pixel (x, y); values(plot.values) gives it its values.
     template <class Values>
     void Add(int64_t x, int64_t y, Values&& values) {
+      AddIn<true>(rasterizer_.selected_, x, y, values);
+    }
+    // The same in the given planes; without kGiveOwn for a pixel whose samples are
+    // already apart when there are several.
+    template <bool kGiveOwn = false, class Values>
+    void AddIn(const SamplePlanes& planes, int64_t x, int64_t y, Values&& values) {
       assert(rasterizer_.OnTarget(x, y));
       soft3d::Plot& plot = plots_[count_++];
       plot.x = uint32_t(x);
       plot.y = uint32_t(y);
       const SpanTarget& target = rasterizer_.target_;
-      plot.colour = target.colour + size_t(y) * target.colourPitch + size_t(x) * target.colourStride;
-      plot.depth = target.depth ? target.depth + size_t(y) * target.depthPitch +
+      plot.colour = planes.colour + size_t(y) * planes.colourPitch + size_t(x) * planes.colourStride;
+      plot.depth = planes.depth ? planes.depth + size_t(y) * target.depthPitch +
                                       size_t(x) * target.depthBytes
                                 : nullptr;
       values(plot.values);
       // A sample written alone needs its pixel's samples apart.
-      if (rasterizer_.sampled_) rasterizer_.colour_.GiveOwnSamples(plot.y, plot.x);
-      rasterizer_.ClaimPixel(plot);
+      if (kGiveOwn && rasterizer_.sampled_) rasterizer_.colour_.GiveOwnSamples(plot.y, plot.x);
+      rasterizer_.ClaimPixel(plot, planes);
       if (count_ == kBatch) Flush();
     }
 
@@ -198,7 +204,7 @@ class Rasterizer {
 
   PixelBuffer& colour_;
   PixelBuffer* depth_;
-  PixelBuffer::TilePlane colourPlane_, depthPlane_;  // those of the sample plane drawn
+  SamplePlanes selected_{};  // those of the sample drawn
   SpanWriters writers_;
   SpanTarget target_;
   bool antialias_;
@@ -216,7 +222,7 @@ class Rasterizer {
 // and left to itself the compiler calls it once the writers' calls beside it grow.
 __attribute__((always_inline)) inline Rasterizer::Claimed Rasterizer::Claim(
     uint32_t y, const PixelBuffer::Run& pixels, const uint32_t* depth) {
-  PixelBuffer::TileRow colourTiles = colourPlane_.Row(y);
+  PixelBuffer::TileRow colourTiles = selected_.colourPlane.Row(y);
   if (!depth_) {
     if (!colourTiles.AllCleared(pixels)) {
       colourTiles.Ready(pixels);
@@ -225,7 +231,7 @@ __attribute__((always_inline)) inline Rasterizer::Claimed Rasterizer::Claim(
     colourTiles.Take(pixels);
     return Claimed::OverCleared;
   }
-  PixelBuffer::TileRow depthTiles = depthPlane_.Row(y);
+  PixelBuffer::TileRow depthTiles = selected_.depthPlane.Row(y);
   if (!colourTiles.AllCleared(pixels) || !depthTiles.AllCleared(pixels)) {
     colourTiles.Ready(pixels);
     depthTiles.Ready(pixels);
@@ -240,15 +246,16 @@ __attribute__((always_inline)) inline Rasterizer::Claimed Rasterizer::Claim(
   return Claimed::OverCleared;
 }
 
-__attribute__((always_inline)) inline void Rasterizer::ClaimPixel(Plot& plot) {
-  PixelBuffer::TileRow colourTiles = colourPlane_.Row(plot.y);
+__attribute__((always_inline)) inline void Rasterizer::ClaimPixel(Plot& plot,
+                                                                  const SamplePlanes& planes) {
+  PixelBuffer::TileRow colourTiles = planes.colourPlane.Row(plot.y);
   plot.colourCleared = colourTiles.AllCleared(plot.x);
   plot.depthCleared = plot.depthNoted = false;
   if (!depth_) {
     colourTiles.Take(plot.x);
     return;
   }
-  PixelBuffer::TileRow depthTiles = depthPlane_.Row(plot.y);
+  PixelBuffer::TileRow depthTiles = planes.depthPlane.Row(plot.y);
   plot.depthCleared = depthTiles.AllCleared(plot.x);
   if (plot.depthCleared) {
     uint32_t raw;

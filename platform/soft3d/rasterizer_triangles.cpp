@@ -318,11 +318,14 @@ void Rasterizer::FillEdge(int64_t y, int64_t first, int64_t last, const SampleRo
         colour[c] = uint32_t(int64_t(std::clamp(value, 0.0, kHighest[c])));
       }
     }
+    bool apart = false;
     for (uint32_t i = 0; i < count; ++i) {
       const SampleRows& rows = atSample[i];
       if (!rows.Covers(x)) continue;
-      Select(planes[i]);
-      plotter.Add(x, y, [&](uint32_t* values) {
+      // A sample written alone needs its pixel's samples apart, once for them all.
+      if (!apart) colour_.GiveOwnSamples(uint32_t(y), uint32_t(x));
+      apart = true;
+      plotter.AddIn(planes[i], x, y, [&](uint32_t* values) {
         values[0] = rows.At(0, x);
         for (int c = 1; c < kValues; ++c) values[c] = colour[c];
       });
@@ -355,7 +358,7 @@ bool Rasterizer::FillShared(uint32_t y, int64_t first, int64_t last, const Span&
     }
   }
   Select(planes[0]);
-  PixelBuffer::TileRow tiles = colourPlane_.Row(y);
+  PixelBuffer::TileRow tiles = planes[0].colourPlane.Row(y);
   if (tiles.AllCleared(run)) {
     tiles.Take(run);
   } else {
