@@ -101,7 +101,10 @@ HRESULT PixelBuffer::Allocate(D3DFORMAT format, uint32_t width, uint32_t height,
 void PixelBuffer::Fill(uint32_t raw, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom) {
   if (left >= right || top >= bottom) return;
   if (left == 0 && top == 0 && right == width_ && bottom == height_ && !reference_) {
-    std::memset(written_.get(), 0, size_t(tilesPerRow_) * Rows() * sizeof(TileMask));
+    // Multisampled colour clears sample 0's tile bits alone: the others' mean
+    // something only for a pixel with samples of its own, which gets them then.
+    const size_t rows = ownSamples_ ? height_ : Rows();
+    std::memset(written_.get(), 0, size_t(tilesPerRow_) * rows * sizeof(TileMask));
     std::fill(rowNotes_.get(), rowNotes_.get() + Rows(), RowNote{RowNote::kUnwritten, 0});
     if (ownSamples_) std::fill_n(ownSamples_.get(), size_t(tilesPerRow_) * height_, TileMask(0));
     clearNoted_ = true;
@@ -121,6 +124,12 @@ void PixelBuffer::Fill(uint32_t raw, uint32_t left, uint32_t top, uint32_t right
       FillRow(Row(sample, y), bytesPerPixel_, raw, left, right);
     }
   }
+}
+
+void PixelBuffer::FillRun(uint32_t sample, uint32_t y, uint32_t left, uint32_t right,
+                          uint32_t raw) {
+  assert(sample == 0 || !ownSamples_);
+  FillRow(Row(sample, y), bytesPerPixel_, raw, left, right);
 }
 
 void PixelBuffer::TileRow::ReadyTile(uint32_t tile) {
@@ -155,19 +164,32 @@ void PixelBuffer::ReadyAll() {
 void PixelBuffer::CopySampleZero(uint32_t y, uint32_t x) {
   const uint32_t tile = x / kTileWidth;
   const TileMask bit = TileMask(1) << (x % kTileWidth);
+  // The other samples' tile bits lie a plane's bits apart.
+  const size_t planeBits = size_t(height_) * tilesPerRow_;
+  TileMask* written = clearNoted_ ? written_.get() + TileIndex(0, y) + tile : nullptr;
   // A pixel that holds the clear in sample 0 holds it in every sample.
-  const bool cleared = clearNoted_ && !(written_[TileIndex(0, y) + tile] & bit);
+  if (written && !(*written & bit)) {
+    for (uint32_t sample = 1; sample < samples_; ++sample) written[sample * planeBits] &= ~bit;
+    return;
+  }
+  // Samples 1 and on lie side by side.
+  const uint8_t* from = Row(0, y) + size_t(x) * bytesPerPixel_;
+  uint8_t* to = Row(1, y) + size_t(x) * Stride(1);
+  switch (bytesPerPixel_) {
+    case 2:
+      for (uint32_t sample = 1; sample < samples_; ++sample, to += 2) std::memcpy(to, from, 2);
+      break;
+    case 4:
+      for (uint32_t sample = 1; sample < samples_; ++sample, to += 4) std::memcpy(to, from, 4);
+      break;
+    default:
+      for (uint32_t sample = 1; sample < samples_; ++sample, to += 3) std::memcpy(to, from, 3);
+      break;
+  }
+  if (!written) return;
   for (uint32_t sample = 1; sample < samples_; ++sample) {
-    if (cleared) {
-      written_[TileIndex(sample, y) + tile] &= ~bit;
-      continue;
-    }
-    std::memcpy(Row(sample, y) + size_t(x) * Stride(sample),
-                Row(0, y) + size_t(x) * bytesPerPixel_, bytesPerPixel_);
-    if (clearNoted_) {
-      written_[TileIndex(sample, y) + tile] |= bit;
-      rowNotes_[size_t(sample) * height_ + y].state = RowNote::kStored;
-    }
+    written[sample * planeBits] |= bit;
+    rowNotes_[size_t(sample) * height_ + y].state = RowNote::kStored;
   }
 }
 

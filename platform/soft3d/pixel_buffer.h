@@ -91,6 +91,10 @@ class PixelBuffer {
   // Sets every pixel of [left, right) x [top, bottom) in every sample to the raw
   // value, which holds BytesPerPixel(Format()) bytes in its low end.
   void Fill(uint32_t raw, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom);
+  // Sets the memory of pixels [left, right) of row y of a sample to the raw value,
+  // for a writer that has taken them; not for the samples past the first of
+  // multisampled colour, which lie apart.
+  void FillRun(uint32_t sample, uint32_t y, uint32_t left, uint32_t right, uint32_t raw);
 
   // Pixels [left, right) of a row, as the tiles that hold them see them: the first
   // and last of those tiles, and the run's bits in each (in one tile, both apply).

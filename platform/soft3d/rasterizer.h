@@ -81,25 +81,44 @@ class Rasterizer {
   void FillTriangle(const Position* corners, const Gradients& gradients);
   // The same with several samples a pixel: `corners` unshifted.
   void FillSampledTriangle(const Position* corners, const Gradients& gradients);
+  // Where plane `sample` of both buffers lies, found once for a triangle whose edge
+  // pixels go from sample to sample.
+  struct SamplePlanes {
+    uint8_t* colour;
+    uint32_t colourPitch, colourStride;
+    uint8_t* depth;
+    PixelBuffer::TilePlane colourPlane, depthPlane;
+  };
+  SamplePlanes PlanesOf(uint32_t sample) {
+    SamplePlanes planes{colour_.Row(sample, 0), colour_.Pitch(sample), colour_.Stride(sample),
+                        nullptr, colour_.Plane(sample), {}};
+    if (depth_) {
+      planes.depth = depth_->Row(sample, 0);
+      planes.depthPlane = depth_->Plane(sample);
+    }
+    return planes;
+  }
+  // Makes the planes those drawn into.
+  void Select(const SamplePlanes& planes) {
+    target_.colour = planes.colour;
+    target_.colourPitch = planes.colourPitch;
+    target_.colourStride = planes.colourStride;
+    target_.depth = planes.depth;
+    selected_ = planes;
+  }
+  void SelectSample(uint32_t sample) { Select(PlanesOf(sample)); }
   // Writes pixels first to last of row y, all of whose samples are inside, with
   // one colour each, the centre's (its row `centre`), in sample 0's plane alone,
   // when every sample passes the depth test there at one depth over the cleared
-  // depth (each sample's row in atSample): false, with nothing written, when not.
+  // depth (each sample's row in atSample, its planes in `planes`): false, with
+  // nothing written, when not.
   bool FillShared(uint32_t y, int64_t first, int64_t last, const Span& centre,
-                  const Span* const* atSample);
-  void FillEdge(int64_t y, int64_t first, int64_t last, const SampleRows& rows,
-                const SampleRows& centre, const Gradients& gradients, Plotter& plotter);
-  // Makes plane `sample` of both buffers the one drawn into.
-  void SelectSample(uint32_t sample) {
-    target_.colour = colour_.Row(sample, 0);
-    target_.colourPitch = colour_.Pitch(sample);
-    target_.colourStride = colour_.Stride(sample);
-    colourPlane_ = colour_.Plane(sample);
-    if (depth_) {
-      target_.depth = depth_->Row(sample, 0);
-      depthPlane_ = depth_->Plane(sample);
-    }
-  }
+                  const Span* const* atSample, const SamplePlanes* planes);
+  // Pixels first to last of row y, on a triangle's edges, in the samples drawn
+  // (`count` of them, each with its rows and planes).
+  void FillEdge(int64_t y, int64_t first, int64_t last, const SampleRows* atSample,
+                const SamplePlanes* planes, uint32_t count, const SampleRows& centre,
+                const Gradients& gradients, Plotter& plotter);
   void DrawLine(Position from, Position to, const double* a, const double* b, bool lastPixel);
   // The vertex's values in the span writer's fixed point.
   void ToFixed(const ScreenVertex& vertex, double* values) const;
@@ -123,9 +142,10 @@ class Rasterizer {
   // Readies pixels (a run of row y, or pixel x alone) for a writer that writes all
   // of them; `depth`, when given, is the one depth they all take.
   Claimed Claim(uint32_t y, const PixelBuffer::Run& pixels, const uint32_t* depth);
-  // The same for a pixel alone, whose colour and depth are readied each apart: a
-  // sample on an edge meets colours of other triangles far more often than depths.
-  void ClaimPixel(Plot& plot);
+  // The same for a pixel alone in the given planes, whose colour and depth are
+  // readied each apart: a sample on an edge meets colours of other triangles far more
+  // often than depths.
+  void ClaimPixel(Plot& plot, const SamplePlanes& planes);
   // PassesOverClearedDepth, remembered for the last depth asked: flat drawing asks
   // about one depth over and over.
   bool PassesOverCleared(uint32_t z, uint32_t* depth) {
@@ -142,7 +162,7 @@ class Rasterizer {
   }
   // Pixels one by one, each on the target with values already in range, written in
   // batches; the last when the plotter goes. Each is drawn in the sample planes
-  // drawn into when it is added.
+  // drawn into when it is added, or in those it is given.
   class Plotter {
    public:
     explicit Plotter(Rasterizer& rasterizer) : rasterizer_(rasterizer) {}
@@ -152,19 +172,25 @@ class Rasterizer {
     // Adds pixel (x, y); values(plot.values) gives it its values.
     template <class Values>
     void Add(int64_t x, int64_t y, Values&& values) {
+      AddIn<true>(rasterizer_.selected_, x, y, values);
+    }
+    // The same in the given planes; without kGiveOwn for a pixel whose samples are
+    // already apart when there are several.
+    template <bool kGiveOwn = false, class Values>
+    void AddIn(const SamplePlanes& planes, int64_t x, int64_t y, Values&& values) {
       assert(rasterizer_.OnTarget(x, y));
       soft3d::Plot& plot = plots_[count_++];
       plot.x = uint32_t(x);
       plot.y = uint32_t(y);
       const SpanTarget& target = rasterizer_.target_;
-      plot.colour = target.colour + size_t(y) * target.colourPitch + size_t(x) * target.colourStride;
-      plot.depth = target.depth ? target.depth + size_t(y) * target.depthPitch +
+      plot.colour = planes.colour + size_t(y) * planes.colourPitch + size_t(x) * planes.colourStride;
+      plot.depth = planes.depth ? planes.depth + size_t(y) * target.depthPitch +
                                       size_t(x) * target.depthBytes
                                 : nullptr;
       values(plot.values);
       // A sample written alone needs its pixel's samples apart.
-      if (rasterizer_.sampled_) rasterizer_.colour_.GiveOwnSamples(plot.y, plot.x);
-      rasterizer_.ClaimPixel(plot);
+      if (kGiveOwn && rasterizer_.sampled_) rasterizer_.colour_.GiveOwnSamples(plot.y, plot.x);
+      rasterizer_.ClaimPixel(plot, planes);
       if (count_ == kBatch) Flush();
     }
 
@@ -178,7 +204,7 @@ class Rasterizer {
 
   PixelBuffer& colour_;
   PixelBuffer* depth_;
-  PixelBuffer::TilePlane colourPlane_, depthPlane_;  // those of the sample plane drawn
+  SamplePlanes selected_{};  // those of the sample drawn
   SpanWriters writers_;
   SpanTarget target_;
   bool antialias_;
@@ -196,7 +222,7 @@ class Rasterizer {
 // and left to itself the compiler calls it once the writers' calls beside it grow.
 __attribute__((always_inline)) inline Rasterizer::Claimed Rasterizer::Claim(
     uint32_t y, const PixelBuffer::Run& pixels, const uint32_t* depth) {
-  PixelBuffer::TileRow colourTiles = colourPlane_.Row(y);
+  PixelBuffer::TileRow colourTiles = selected_.colourPlane.Row(y);
   if (!depth_) {
     if (!colourTiles.AllCleared(pixels)) {
       colourTiles.Ready(pixels);
@@ -205,7 +231,7 @@ __attribute__((always_inline)) inline Rasterizer::Claimed Rasterizer::Claim(
     colourTiles.Take(pixels);
     return Claimed::OverCleared;
   }
-  PixelBuffer::TileRow depthTiles = depthPlane_.Row(y);
+  PixelBuffer::TileRow depthTiles = selected_.depthPlane.Row(y);
   if (!colourTiles.AllCleared(pixels) || !depthTiles.AllCleared(pixels)) {
     colourTiles.Ready(pixels);
     depthTiles.Ready(pixels);
@@ -220,15 +246,16 @@ __attribute__((always_inline)) inline Rasterizer::Claimed Rasterizer::Claim(
   return Claimed::OverCleared;
 }
 
-__attribute__((always_inline)) inline void Rasterizer::ClaimPixel(Plot& plot) {
-  PixelBuffer::TileRow colourTiles = colourPlane_.Row(plot.y);
+__attribute__((always_inline)) inline void Rasterizer::ClaimPixel(Plot& plot,
+                                                                  const SamplePlanes& planes) {
+  PixelBuffer::TileRow colourTiles = planes.colourPlane.Row(plot.y);
   plot.colourCleared = colourTiles.AllCleared(plot.x);
   plot.depthCleared = plot.depthNoted = false;
   if (!depth_) {
     colourTiles.Take(plot.x);
     return;
   }
-  PixelBuffer::TileRow depthTiles = depthPlane_.Row(plot.y);
+  PixelBuffer::TileRow depthTiles = planes.depthPlane.Row(plot.y);
   plot.depthCleared = depthTiles.AllCleared(plot.x);
   if (plot.depthCleared) {
     uint32_t raw;

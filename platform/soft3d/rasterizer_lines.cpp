@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <type_traits>
 
 #include "platform/soft3d/fixed_point.h"
 #include "platform/soft3d/rasterizer.h"
@@ -71,15 +72,32 @@ void Rasterizer::DrawLine(Position from, Position to, const double* a, const dou
   }
   FloorSteps across(-numerator, -numeratorStep, denominator);
 
-  for (int64_t i = 0; i < pixels; ++i, across.Next()) {
-    const int64_t along = first + i * direction;
-    const int64_t x = xMajor ? along : -across.Value(), y = xMajor ? -across.Value() : along;
-    if (OnTarget(x, y)) {
-      plotter.Add(x, y, [&](uint32_t* values) {
-        for (int c = 0; c < kValues; ++c) values[c] = uint32_t(std::clamp(value[c], low[c], high[c]));
-      });
+  // The values step in a straight line, so they stay between the two when the
+  // first and last pixels' do: then nothing is clamped.
+  bool staysBetween = true;
+  for (int c = 0; c < kValues; ++c) {
+    const int64_t lastValue = value[c] + step[c] * (pixels - 1);
+    staysBetween = staysBetween && value[c] >= low[c] && value[c] <= high[c] &&
+                   lastValue >= low[c] && lastValue <= high[c];
+  }
+  const auto walk = [&](auto clamped) {
+    for (int64_t i = 0; i < pixels; ++i, across.Next()) {
+      const int64_t along = first + i * direction;
+      const int64_t x = xMajor ? along : -across.Value(), y = xMajor ? -across.Value() : along;
+      if (OnTarget(x, y)) {
+        plotter.Add(x, y, [&](uint32_t* values) {
+          for (int c = 0; c < kValues; ++c) {
+            values[c] = uint32_t(clamped ? std::clamp(value[c], low[c], high[c]) : value[c]);
+          }
+        });
+      }
+      for (int c = 0; c < kValues; ++c) value[c] += step[c];
     }
-    for (int c = 0; c < kValues; ++c) value[c] += step[c];
+  };
+  if (staysBetween) {
+    walk(std::false_type{});
+  } else {
+    walk(std::true_type{});
   }
 }
 

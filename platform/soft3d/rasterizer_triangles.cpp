@@ -192,6 +192,7 @@ class SampleRows {
       row_[c] = gradients.at[c] + gradients.perY[c] * double(top_);
     }
     steps_ = SpanSteps(step);
+    span_ = Span{};
   }
   int64_t Top() const { return top_; }
   int64_t Bottom() const { return bottom_; }
@@ -202,15 +203,18 @@ class SampleRows {
     if (y < top_ || y > bottom_) return;
     rows_.Next(&left_, &right_);
     if (left_ <= right_) {
-      double first[kPixelValues] = {};
-      for (int c = 0; c < values_; ++c) first[c] = row_[c] + gradients_->perX[c] * double(left_);
       span_.x = uint32_t(left_);
       span_.y = uint32_t(y);
       span_.count = uint32_t(right_ - left_ + 1);
       span_.steps = &steps_;
       if (gradients_->stayInRange) {
-        for (int c = 0; c < kPixelValues; ++c) span_.first[c] = uint32_t(int64_t(first[c]));
+        // The values past `values_` stay at the 0 that Start gave them.
+        for (int c = 0; c < values_; ++c) {
+          span_.first[c] = uint32_t(int64_t(row_[c] + gradients_->perX[c] * double(left_)));
+        }
       } else {
+        double first[kPixelValues] = {};
+        for (int c = 0; c < values_; ++c) first[c] = row_[c] + gradients_->perX[c] * double(left_);
         Rasterizer::ClampSpan(span_, first, &ending_);
       }
     }
@@ -243,7 +247,7 @@ void Rasterizer::FillSampledTriangle(const Position* corners, const Gradients& g
   centre.Start(corners, gradients, width, height, kValues);
   SampleRows atSample[PixelBuffer::kMostSamples];
   Gradients sampleGradients[PixelBuffer::kMostSamples];
-  uint32_t drawn[PixelBuffer::kMostSamples];
+  SamplePlanes planes[PixelBuffer::kMostSamples];
   const Span* spans[PixelBuffer::kMostSamples];
   uint32_t count = 0;
   int64_t top = height, bottom = -1;
@@ -260,7 +264,7 @@ void Rasterizer::FillSampledTriangle(const Position* corners, const Gradients& g
     top = std::min(top, atSample[count].Top());
     bottom = std::max(bottom, atSample[count].Bottom());
     spans[count] = &atSample[count].RowSpan();
-    drawn[count++] = sample;
+    planes[count++] = PlanesOf(sample);
   }
   // Every sample drawn: the pixels all of whose samples are inside may share one colour.
   const bool everySample = count == samples;
@@ -282,48 +286,55 @@ void Rasterizer::FillSampledTriangle(const Position* corners, const Gradients& g
       sharedLast = std::min(sharedLast, atSample[i].Right());
     }
     if (first > last) continue;
-    if (!everySample || !FillShared(uint32_t(y), sharedFirst, sharedLast, centre.RowSpan(), spans)) {
+    if (!everySample || !FillShared(uint32_t(y), sharedFirst, sharedLast, centre.RowSpan(), spans,
+                                     planes)) {
       sharedFirst = 1;
       sharedLast = 0;
     }
-    // The rest, on the edges, sample by sample, left of the shared pixels and right
-    // of them (with none shared, the two runs meet between pixels 0 and 1).
-    for (uint32_t i = 0; i < count; ++i) {
-      const SampleRows& rows = atSample[i];
-      if (rows.Left() > rows.Right()) continue;
-      SelectSample(drawn[i]);
-      FillEdge(y, rows.Left(), std::min(rows.Right(), sharedFirst - 1), rows, centre, gradients,
-               plotter);
-      FillEdge(y, std::max(rows.Left(), sharedLast + 1), rows.Right(), rows, centre, gradients,
-               plotter);
-    }
+    // The rest, on the edges, left of the shared pixels and right of them (with none
+    // shared, the two runs meet between pixels 0 and 1).
+    FillEdge(y, first, std::min(last, sharedFirst - 1), atSample, planes, count, centre, gradients,
+             plotter);
+    FillEdge(y, std::max(first, sharedLast + 1), last, atSample, planes, count, centre, gradients,
+             plotter);
   }
 }
 
-// Pixels first to last of row y of the sample drawn, whose row `rows` covers them,
-// each taking samples of its own. A pixel's colour is the centre's, or, where the
-// centre is outside, the triangle's plane's there, kept within its range.
-void Rasterizer::FillEdge(int64_t y, int64_t first, int64_t last, const SampleRows& rows,
-                          const SampleRows& centre, const Gradients& gradients,
-                          Plotter& plotter) {
+// Pixels first to last of row y, each taking samples of its own where the sample's
+// row covers it. A pixel's colour is worked out once for all its samples: the
+// centre's, or, where the centre is outside, the triangle's plane's there, kept
+// within its range.
+void Rasterizer::FillEdge(int64_t y, int64_t first, int64_t last, const SampleRows* atSample,
+                          const SamplePlanes* planes, uint32_t count, const SampleRows& centre,
+                          const Gradients& gradients, Plotter& plotter) {
   for (int64_t x = first; x <= last; ++x) {
-    plotter.Add(x, y, [&](uint32_t* values) {
-      values[0] = rows.At(0, x);
-      if (centre.Covers(x)) {
-        for (int c = 1; c < kValues; ++c) values[c] = centre.At(c, x);
-        return;
-      }
+    uint32_t colour[kValues];
+    if (centre.Covers(x)) {
+      for (int c = 1; c < kValues; ++c) colour[c] = centre.At(c, x);
+    } else {
       for (int c = 1; c < kValues; ++c) {
         const double value =
             gradients.at[c] + gradients.perX[c] * double(x) + gradients.perY[c] * double(y);
-        values[c] = uint32_t(int64_t(std::clamp(value, 0.0, kHighest[c])));
+        colour[c] = uint32_t(int64_t(std::clamp(value, 0.0, kHighest[c])));
       }
-    });
+    }
+    bool apart = false;
+    for (uint32_t i = 0; i < count; ++i) {
+      const SampleRows& rows = atSample[i];
+      if (!rows.Covers(x)) continue;
+      // A sample written alone needs its pixel's samples apart, once for them all.
+      if (!apart) colour_.GiveOwnSamples(uint32_t(y), uint32_t(x));
+      apart = true;
+      plotter.AddIn(planes[i], x, y, [&](uint32_t* values) {
+        values[0] = rows.At(0, x);
+        for (int c = 1; c < kValues; ++c) values[c] = colour[c];
+      });
+    }
   }
 }
 
 bool Rasterizer::FillShared(uint32_t y, int64_t first, int64_t last, const Span& centre,
-                            const Span* const* atSample) {
+                            const Span* const* atSample, const SamplePlanes* planes) {
   if (first > last) return false;
   const PixelBuffer::Run run(uint32_t(first), uint32_t(last + 1));
   const uint32_t samples = colour_.Samples();
@@ -331,18 +342,23 @@ bool Rasterizer::FillShared(uint32_t y, int64_t first, int64_t last, const Span&
     uint32_t raw[PixelBuffer::kMostSamples];
     for (uint32_t sample = 0; sample < samples; ++sample) {
       const Span& span = *atSample[sample];
-      const PixelBuffer::TileRow tiles = depth_->Plane(sample).Row(y);
+      const PixelBuffer::TileRow tiles = planes[sample].depthPlane.Row(y);
       if (span.steps->Step(0) != 0 || !tiles.AllCleared(run) ||
-          !PassesOverCleared(span.first[0], &raw[sample]) || !tiles.CanNote(raw[sample])) {
+          !PassesOverCleared(span.first[0], &raw[sample])) {
         return false;
       }
     }
+    // A row that cannot note the depth, as its pixels hold depths of their own, takes
+    // it in memory: the run passes at every pixel all the same.
     for (uint32_t sample = 0; sample < samples; ++sample) {
-      depth_->Plane(sample).Row(y).TakeAs(run, raw[sample]);
+      PixelBuffer::TileRow tiles = planes[sample].depthPlane.Row(y);
+      if (tiles.TakeAs(run, raw[sample])) continue;
+      tiles.Take(run);
+      depth_->FillRun(sample, y, uint32_t(first), uint32_t(last + 1), raw[sample]);
     }
   }
-  SelectSample(0);
-  PixelBuffer::TileRow tiles = colourPlane_.Row(y);
+  Select(planes[0]);
+  PixelBuffer::TileRow tiles = planes[0].colourPlane.Row(y);
   if (tiles.AllCleared(run)) {
     tiles.Take(run);
   } else {

@@ -222,7 +222,10 @@ void ResolvedPicture::ResolveFormat(const PixelBuffer& buffer) {
     if (sameClear && clearRows_[y] && buffer.RowUnwritten(y)) {
 #ifndef NDEBUG
       for (uint32_t s = 0; s < tile.samples; ++s) {
-        for (uint32_t t = 0; t < tilesPerRow_; ++t) assert(buffer.Written(s, y, t) == 0);
+        for (uint32_t t = 0; t < tilesPerRow_; ++t) {
+          const TileMask meant = s == 0 ? PixelBuffer::kAllWritten : buffer.OwnSamples(y, t);
+          assert((buffer.Written(s, y, t) & meant) == 0);
+        }
       }
 #endif
       continue;

@@ -1,13 +1,17 @@
 // Windows of a test class whose procedure records every message it is given and then
-// leaves it to DefWindowProcA, and helpers to read the queue.
+// leaves it to DefWindowProcA, and helpers to read the queue. Each test leaves the
+// windows and classes it made gone, and the queue empty, so that the tests pass in
+// one process as well as each in its own.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <ostream>
+#include <string>
 #include <vector>
 
+#include "platform/seams/testing.h"
 #include "platform/win32.h"
 
 struct Message {
@@ -42,8 +46,43 @@ class RecordingWindows : public ::testing::Test {
     return answer;
   }
 
+  // The windows of the recording procedure and the names of the classes that have it,
+  // for TearDown to end.
+  static std::vector<HWND>& Made() {
+    static std::vector<HWND> made;
+    return made;
+  }
+  static std::vector<std::string>& ClassNames() {
+    static std::vector<std::string> names;
+    return names;
+  }
+
+  void SetUp() override {
+    Received().clear();
+    CreateAnswer() = 0;
+  }
+  void TearDown() override {
+    seams::ResetFailures();
+    for (HWND window : Made()) {
+      if (IsWindow(window)) DestroyWindow(window);
+    }
+    Made().clear();
+    TakeAll();
+    for (const std::string& name : ClassNames()) {
+      UnregisterClassA(name.c_str(), GetModuleHandleA(nullptr));
+      UnregisterClassA(name.c_str(), nullptr);
+    }
+    ClassNames().clear();
+    Received().clear();
+  }
+
   static LRESULT CALLBACK Record(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Received().push_back({window, message, wParam, lParam});
+    if (message == WM_NCCREATE || message == WM_CREATE) {
+      bool known = false;
+      for (HWND made : Made()) known = known || made == window;
+      if (!known) Made().push_back(window);
+    }
     if (message == WM_CREATE) return CreateAnswer();
     return DefWindowProcA(window, message, wParam, lParam);
   }
@@ -56,6 +95,8 @@ class RecordingWindows : public ::testing::Test {
     windowClass.hIcon = LoadIconA(nullptr, IDI_WINLOGO);
     windowClass.hIconSm = LoadIconA(windowClass.hInstance, MAKEINTRESOURCEA(101));
     windowClass.lpszClassName = name;
+    // Names only: a class by atom has no name to keep.
+    if (name && !IS_INTRESOURCE(name)) ClassNames().push_back(name);
     return windowClass;
   }
 
