@@ -133,8 +133,8 @@ constexpr struct {
     {SDLK_LESS, SDL_SCANCODE_NONUSBACKSLASH, "IntlBackslash"},
 };
 
-}  // namespace
-
+// The key for an SDL key code, what a key means in the layout; null for one Windows
+// has no virtual key for.
 const core::KeyboardKey* KeyFromSdl(SDL_Keycode sdlKey) {
   for (const auto& key : kKeys) {
     if (key.sdlKey == sdlKey) return core::KeyFromCode(key.code);
@@ -142,12 +142,15 @@ const core::KeyboardKey* KeyFromSdl(SDL_Keycode sdlKey) {
   return nullptr;
 }
 
+// The key at an SDL scan code's place on the keyboard; null for a place none has.
 const core::KeyboardKey* KeyAtSdlPlace(SDL_Scancode place) {
   for (const auto& key : kKeys) {
     if (key.place == place) return core::KeyFromCode(key.code);
   }
   return nullptr;
 }
+
+}  // namespace
 
 bool WindowsKeyOf(const SDL_Keysym& keysym, core::KeyIdentity* identity) {
   const core::KeyboardKey* place = KeyAtSdlPlace(keysym.scancode);
