@@ -7,6 +7,27 @@
 
 namespace sdl {
 
+namespace x11_refusals {
+inline bool g_refused = false;
+inline int Note(Display*, XErrorEvent*) {
+  g_refused = true;
+  return 0;
+}
+}  // namespace x11_refusals
+
+// Runs `requests` with the server's refusals noted instead of ending the process, as
+// Xlib's default handler would; false when the server refused any of them.
+template <typename Requests>
+bool ServerRefusesNone(Display* display, Requests requests) {
+  XSync(display, False);  // earlier requests' errors are not these
+  x11_refusals::g_refused = false;
+  const XErrorHandler previous = XSetErrorHandler(x11_refusals::Note);
+  requests();
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  return !x11_refusals::g_refused;
+}
+
 class X11Connection {
  public:
   X11Connection() : display_(XOpenDisplay(nullptr)) {}

@@ -169,13 +169,6 @@ Connection& TheConnection() {
   return connection;
 }
 
-// Xlib's default handler ends the process at an error; a refused read is only false.
-int g_errors = 0;
-int CountError(Display*, XErrorEvent*) {
-  ++g_errors;
-  return 0;
-}
-
 }  // namespace
 
 bool X11RootShowsScreen() {
@@ -196,15 +189,13 @@ bool ReadX11Window(SDL_Window* window, const SDL_Rect& part, uint32_t* pixels, u
       info.subsystem != SDL_SYSWM_X11) {
     return false;
   }
-  XSync(display, False);
-  g_errors = 0;
-  XErrorHandler previous = XSetErrorHandler(CountError);
-  XImage* image = XGetImage(display, info.info.x11.window, part.x, part.y, unsigned(part.w),
-                            unsigned(part.h), AllPlanes, ZPixmap);
-  XSync(display, False);
-  XSetErrorHandler(previous);
+  // A window the server refuses to read (one not on the screen) only makes this false.
+  XImage* image = nullptr;
+  const bool read = ServerRefusesNone(display, [&] {
+    image = XGetImage(display, info.info.x11.window, part.x, part.y, unsigned(part.w),
+                      unsigned(part.h), AllPlanes, ZPixmap);
+  });
   if (image == nullptr) return false;
-  const bool read = g_errors == 0;
   if (read) CopyPixels(*image, 0, size_t(part.h), pixels, pitch);
   XDestroyImage(image);
   return read;

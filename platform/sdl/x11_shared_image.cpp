@@ -4,16 +4,9 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include "platform/sdl/x11_connection.h"
+
 namespace sdl {
-namespace {
-
-bool g_attachFailed = false;
-int NoteAttachError(Display*, XErrorEvent*) {
-  g_attachFailed = true;
-  return 0;
-}
-
-}  // namespace
 
 bool SharedXImage::Make(Display* display, Visual* visual, int depth, unsigned width,
                         unsigned height, bool serverWrites) {
@@ -37,11 +30,9 @@ bool SharedXImage::Make(Display* display, Visual* visual, int depth, unsigned wi
   }
   segment_.shmaddr = image_->data = static_cast<char*>(memory);
   segment_.readOnly = serverWrites ? False : True;
-  XSync(display, False);
-  g_attachFailed = false;
-  const auto previous = XSetErrorHandler(NoteAttachError);
-  attached_ = XShmAttach(display, &segment_) && (XSync(display, False), true) && !g_attachFailed;
-  XSetErrorHandler(previous);
+  bool asked = false;
+  attached_ =
+      ServerRefusesNone(display, [&] { asked = XShmAttach(display, &segment_); }) && asked;
   if (!attached_) Release();
   return attached_;
 }
