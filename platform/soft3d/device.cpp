@@ -49,7 +49,7 @@ HRESULT Device::AllocateBuffers() {
   }
   if (setup_.depthFormat != D3DFMT_UNKNOWN) {
     const HRESULT result = depth_.Allocate(setup_.depthFormat, setup_.width, setup_.height,
-                                           setup_.samples, PixelBuffer::Contents::Zeroed);
+                                           setup_.samples, PixelBuffer::Contents::Black);
     if (FAILED(result)) return result;
   }
   // Until something is presented the front buffer is black.

@@ -18,7 +18,7 @@ void CopyOpaque(const uint32_t* pixels, Surface& surface) {
   // the loop would neither keep it in a register nor become vector code.
   const uint32_t width = target.Width(), height = target.Height();
   for (uint32_t y = 0; y < height; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(target.Row(0, y));
+    auto* row = reinterpret_cast<uint32_t*>(target.Row(y));
     const uint32_t* source = pixels + size_t(y) * width;
     for (uint32_t x = 0; x < width; ++x) row[x] = 0xff000000 | source[x];
   }
@@ -120,7 +120,7 @@ HRESULT Device::GetFrontBuffer(IDirect3DSurface8* destSurface) {
     return D3D_OK;
   }
   // In a window it is the whole screen, read straight into the surface.
-  if (!screen::ReadScreen(reinterpret_cast<uint32_t*>(pixels.Row(0, 0)), mode.Width, mode.Height,
+  if (!screen::ReadScreen(reinterpret_cast<uint32_t*>(pixels.Row(0)), mode.Width, mode.Height,
                           pixels.Pitch() / 4)) {
     return D3DERR_NOTAVAILABLE;
   }

@@ -11,14 +11,19 @@ Rasterizer::Rasterizer(PixelBuffer& colour, PixelBuffer* depth, const RasterSett
     : colour_(colour),
       depth_(settings.depthTest ? depth : nullptr),
       writers_(ChooseSpanWriters(colour.Format(), depth_ ? depth_->Format() : D3DFMT_UNKNOWN)),
+      writeFragments_(
+          ChooseFragmentWriter(colour.Format(), depth_ ? depth_->Format() : D3DFMT_UNKNOWN)),
+      fragmentTarget_{&colour, depth_, &target_},
       antialias_(settings.antialias),
-      sampled_(colour.Samples() > 1),
       sampleMask_(colour.Samples() > 1 ? settings.sampleMask : 1) {
+  // Spans and plotted pixels are written in sample 0's plane.
+  target_.colour = colour.Row(0);
   target_.colourPitch = colour.Pitch();
   target_.colourStride = BytesPerPixel(colour.Format());
   target_.clearedColour = colour.ClearValue();
   if (depth_) {
     const uint32_t bits = DepthBits(depth_->Format());
+    target_.depth = depth_->Row(0);
     target_.depthPitch = depth_->Pitch();
     target_.depthBytes = BytesPerPixel(depth_->Format());
     target_.depthShift = 32 - bits;

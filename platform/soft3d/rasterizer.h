@@ -7,12 +7,13 @@
 // pixel, coverage and depth are decided at each sample's position, and a
 // triangle's colour once a pixel, at its centre, as multisampling hardware does:
 // a pixel that a triangle covers whole takes the colour it takes with one sample.
-// Lines and points draw each sample plane with its own sample position.
+// Lines and points are drawn for each sample at its own position.
 #pragma once
 
 #include <cassert>
 
 #include "platform/d3d8.h"
+#include "platform/soft3d/fragment_writer.h"
 #include "platform/soft3d/multisample.h"
 #include "platform/soft3d/pixel_buffer.h"
 #include "platform/soft3d/span_writer.h"
@@ -63,63 +64,38 @@ class Rasterizer {
 
  private:
   class Plotter;
+  class Fragments;
 
-  // Runs drawSample(offset) for each sample plane the mask lets through, with the
-  // plane made the one drawn into.
   SampleOffset Offset(uint32_t sample) const {
     return antialias_ ? SamplePosition(colour_.Samples(), sample) : SampleOffset{0, 0};
   }
+  // Runs drawSample(sample, offset) for each sample the mask lets through.
   template <class DrawSample>
   void ForEachSample(DrawSample&& drawSample) {
     const uint32_t samples = colour_.Samples();
     for (uint32_t sample = 0; sample < samples; ++sample) {
-      if (!(sampleMask_ >> sample & 1)) continue;
-      SelectSample(sample);
-      drawSample(Offset(sample));
+      if (sampleMask_ >> sample & 1) drawSample(sample, Offset(sample));
     }
   }
   void FillTriangle(const Position* corners, const Gradients& gradients);
-  // The same with several samples a pixel: `corners` unshifted.
+  // The same with several samples a pixel.
   void FillSampledTriangle(const Position* corners, const Gradients& gradients);
-  // Where plane `sample` of both buffers lies, found once for a triangle whose edge
-  // pixels go from sample to sample.
-  struct SamplePlanes {
-    uint8_t* colour;
-    uint32_t colourPitch, colourStride;
-    uint8_t* depth;
-    PixelBuffer::TilePlane colourPlane, depthPlane;
-  };
-  SamplePlanes PlanesOf(uint32_t sample) {
-    SamplePlanes planes{colour_.Row(sample, 0), colour_.Pitch(sample), colour_.Stride(sample),
-                        nullptr, colour_.Plane(sample), {}};
-    if (depth_) {
-      planes.depth = depth_->Row(sample, 0);
-      planes.depthPlane = depth_->Plane(sample);
-    }
-    return planes;
-  }
-  // Makes the planes those drawn into.
-  void Select(const SamplePlanes& planes) {
-    target_.colour = planes.colour;
-    target_.colourPitch = planes.colourPitch;
-    target_.colourStride = planes.colourStride;
-    target_.depth = planes.depth;
-    selected_ = planes;
-  }
-  void SelectSample(uint32_t sample) { Select(PlanesOf(sample)); }
   // Writes pixels first to last of row y, all of whose samples are inside, with
   // one colour each, the centre's (its row `centre`), in sample 0's plane alone,
   // when every sample passes the depth test there at one depth over the cleared
-  // depth (each sample's row in atSample, its planes in `planes`): false, with
-  // nothing written, when not.
+  // depth (each sample's row in atSample): false, with nothing written, when not.
   bool FillShared(uint32_t y, int64_t first, int64_t last, const Span& centre,
-                  const Span* const* atSample, const SamplePlanes* planes);
-  // Pixels first to last of row y, on a triangle's edges, in the samples drawn
-  // (`count` of them, each with its rows and planes).
+                  const Span* const* atSample);
+  // Pixels first to last of row y, on a triangle's edges, as fragments of the
+  // samples drawn (`count` of them, each with its rows and its sample's number).
   void FillEdge(int64_t y, int64_t first, int64_t last, const SampleRows* atSample,
-                const SamplePlanes* planes, uint32_t count, const SampleRows& centre,
-                const Gradients& gradients, Plotter& plotter);
-  void DrawLine(Position from, Position to, const double* a, const double* b, bool lastPixel);
+                const uint32_t* sampleOf, uint32_t count, const SampleRows& centre,
+                const Gradients& gradients, Fragments& fragments);
+  // Steps along a line from `from` to `to`, giving each pixel on the target to
+  // plot(x, y, values).
+  template <class Plot>
+  void WalkLine(Position from, Position to, const double* a, const double* b, bool lastPixel,
+                Plot&& plot);
   // The vertex's values in the span writer's fixed point.
   void ToFixed(const ScreenVertex& vertex, double* values) const;
   // Writes pixels x to x + count - 1 of row y, `first` at the first and `steps` more
@@ -139,13 +115,12 @@ class Rasterizer {
     // passes there, which the depth buffer notes instead.
     DepthNoted,
   };
-  // Readies pixels (a run of row y, or pixel x alone) for a writer that writes all
-  // of them; `depth`, when given, is the one depth they all take.
+  // Readies pixels (a run of row y) for a writer that writes all of them; `depth`,
+  // when given, is the one depth they all take.
   Claimed Claim(uint32_t y, const PixelBuffer::Run& pixels, const uint32_t* depth);
-  // The same for a pixel alone in the given planes, whose colour and depth are
-  // readied each apart: a sample on an edge meets colours of other triangles far more
-  // often than depths.
-  void ClaimPixel(Plot& plot, const SamplePlanes& planes);
+  // The same for a pixel alone, whose colour and depth are readied each apart: a
+  // line meets colours of other primitives far more often than depths.
+  void ClaimPixel(Plot& plot);
   // PassesOverClearedDepth, remembered for the last depth asked: flat drawing asks
   // about one depth over and over.
   bool PassesOverCleared(uint32_t z, uint32_t* depth) {
@@ -160,37 +135,26 @@ class Rasterizer {
   bool OnTarget(int64_t x, int64_t y) const {
     return x >= 0 && y >= 0 && x < int64_t(colour_.Width()) && y < int64_t(colour_.Height());
   }
-  // Pixels one by one, each on the target with values already in range, written in
-  // batches; the last when the plotter goes. Each is drawn in the sample planes
-  // drawn into when it is added, or in those it is given.
+  // Pixels one by one with one sample a pixel, each on the target with values
+  // already in range, written in batches; the last when the plotter goes.
   class Plotter {
    public:
     explicit Plotter(Rasterizer& rasterizer) : rasterizer_(rasterizer) {}
     ~Plotter() { Flush(); }
     Plotter(const Plotter&) = delete;
     Plotter& operator=(const Plotter&) = delete;
-    // Adds pixel (x, y); values(plot.values) gives it its values.
-    template <class Values>
-    void Add(int64_t x, int64_t y, Values&& values) {
-      AddIn<true>(rasterizer_.selected_, x, y, values);
-    }
-    // The same in the given planes; without kGiveOwn for a pixel whose samples are
-    // already apart when there are several.
-    template <bool kGiveOwn = false, class Values>
-    void AddIn(const SamplePlanes& planes, int64_t x, int64_t y, Values&& values) {
+    void Add(int64_t x, int64_t y, const uint32_t* values) {
       assert(rasterizer_.OnTarget(x, y));
       soft3d::Plot& plot = plots_[count_++];
       plot.x = uint32_t(x);
       plot.y = uint32_t(y);
       const SpanTarget& target = rasterizer_.target_;
-      plot.colour = planes.colour + size_t(y) * planes.colourPitch + size_t(x) * planes.colourStride;
-      plot.depth = planes.depth ? planes.depth + size_t(y) * target.depthPitch +
+      plot.colour = target.colour + size_t(y) * target.colourPitch + size_t(x) * target.colourStride;
+      plot.depth = target.depth ? target.depth + size_t(y) * target.depthPitch +
                                       size_t(x) * target.depthBytes
                                 : nullptr;
-      values(plot.values);
-      // A sample written alone needs its pixel's samples apart.
-      if (kGiveOwn && rasterizer_.sampled_) rasterizer_.colour_.GiveOwnSamples(plot.y, plot.x);
-      rasterizer_.ClaimPixel(plot, planes);
+      for (int c = 0; c < kValues; ++c) plot.values[c] = values[c];
+      rasterizer_.ClaimPixel(plot);
       if (count_ == kBatch) Flush();
     }
 
@@ -201,14 +165,49 @@ class Rasterizer {
     soft3d::Plot plots_[kBatch];
     uint32_t count_ = 0;
   };
+  // Fragments of multisampled primitives, written in batches; the last when the
+  // batch goes.
+  class Fragments {
+   public:
+    explicit Fragments(Rasterizer& rasterizer) : rasterizer_(rasterizer) {}
+    ~Fragments() { Flush(); }
+    Fragments(const Fragments&) = delete;
+    Fragments& operator=(const Fragments&) = delete;
+    // A new fragment of pixel (x, y), on the target, for the caller to fill in.
+    Fragment& Add(int64_t x, int64_t y) {
+      assert(rasterizer_.OnTarget(x, y));
+      if (count_ == kBatch) Flush();
+      Fragment& fragment = fragments_[count_++];
+      fragment.x = uint32_t(x);
+      fragment.y = uint32_t(y);
+      return fragment;
+    }
+    // One sample's pixel of a line or point, with its own values.
+    void AddSample(int64_t x, int64_t y, uint32_t sample, const uint32_t* values) {
+      Fragment& fragment = Add(x, y);
+      fragment.covered = 1u << sample;
+      fragment.depth[sample] = values[0];
+      for (int c = 1; c < kValues; ++c) fragment.colour[c - 1] = values[c];
+    }
+
+   private:
+    static constexpr uint32_t kBatch = 64;
+    void Flush() {
+      rasterizer_.writeFragments_(rasterizer_.fragmentTarget_, fragments_, count_);
+      count_ = 0;
+    }
+    Rasterizer& rasterizer_;
+    Fragment fragments_[kBatch];
+    uint32_t count_ = 0;
+  };
 
   PixelBuffer& colour_;
   PixelBuffer* depth_;
-  SamplePlanes selected_{};  // those of the sample drawn
   SpanWriters writers_;
   SpanTarget target_;
+  FragmentWriter writeFragments_;
+  FragmentTarget fragmentTarget_;
   bool antialias_;
-  bool sampled_;  // several samples a pixel
   DWORD sampleMask_;
   struct {
     uint32_t z, depth;
@@ -222,7 +221,7 @@ class Rasterizer {
 // and left to itself the compiler calls it once the writers' calls beside it grow.
 __attribute__((always_inline)) inline Rasterizer::Claimed Rasterizer::Claim(
     uint32_t y, const PixelBuffer::Run& pixels, const uint32_t* depth) {
-  PixelBuffer::TileRow colourTiles = selected_.colourPlane.Row(y);
+  PixelBuffer::TileRow colourTiles = colour_.Tiles(y);
   if (!depth_) {
     if (!colourTiles.AllCleared(pixels)) {
       colourTiles.Ready(pixels);
@@ -231,7 +230,7 @@ __attribute__((always_inline)) inline Rasterizer::Claimed Rasterizer::Claim(
     colourTiles.Take(pixels);
     return Claimed::OverCleared;
   }
-  PixelBuffer::TileRow depthTiles = selected_.depthPlane.Row(y);
+  PixelBuffer::TileRow depthTiles = depth_->Tiles(y);
   if (!colourTiles.AllCleared(pixels) || !depthTiles.AllCleared(pixels)) {
     colourTiles.Ready(pixels);
     depthTiles.Ready(pixels);
@@ -246,30 +245,23 @@ __attribute__((always_inline)) inline Rasterizer::Claimed Rasterizer::Claim(
   return Claimed::OverCleared;
 }
 
-__attribute__((always_inline)) inline void Rasterizer::ClaimPixel(Plot& plot,
-                                                                  const SamplePlanes& planes) {
-  PixelBuffer::TileRow colourTiles = planes.colourPlane.Row(plot.y);
-  plot.colourCleared = colourTiles.AllCleared(plot.x);
+__attribute__((always_inline)) inline void Rasterizer::ClaimPixel(Plot& plot) {
+  PixelBuffer::Tile& colourTile = colour_.Record(plot.y, plot.x / PixelBuffer::kTileWidth);
+  const PixelBuffer::TileMask bit = PixelBuffer::TileMask(1) << (plot.x % PixelBuffer::kTileWidth);
+  plot.colourCleared = !(colourTile.written & bit);
   plot.depthCleared = plot.depthNoted = false;
-  if (!depth_) {
-    colourTiles.Take(plot.x);
+  // A written colour lies in memory: with one sample there is nothing else to ready.
+  colourTile.written |= bit;
+  if (!depth_) return;
+  plot.depthCleared = depth_->Tiles(plot.y).AllCleared(PixelBuffer::Run(plot.x));
+  if (!plot.depthCleared) {
+    depth_->ReadyPixel(plot.y, plot.x);
     return;
   }
-  PixelBuffer::TileRow depthTiles = planes.depthPlane.Row(plot.y);
-  plot.depthCleared = depthTiles.AllCleared(plot.x);
-  if (plot.depthCleared) {
-    uint32_t raw;
-    plot.depthNoted = PassesOverCleared(plot.values[0], &raw) && depthTiles.TakeAs(plot.x, raw);
-    if (!plot.depthNoted) depthTiles.Take(plot.x);
-  } else {
-    depthTiles.Ready(plot.x);
-  }
-  // A colour that the depth test may keep must be in memory.
-  if (plot.colourCleared || plot.depthNoted) {
-    colourTiles.Take(plot.x);
-  } else {
-    colourTiles.Ready(plot.x);
-  }
+  uint32_t raw;
+  const PixelBuffer::Run pixel(plot.x);
+  plot.depthNoted = PassesOverCleared(plot.values[0], &raw) && depth_->Tiles(plot.y).TakeAs(pixel, raw);
+  if (!plot.depthNoted) depth_->Tiles(plot.y).Take(pixel);
 }
 
 inline void Rasterizer::Write(const Span& span) {
@@ -289,7 +281,7 @@ inline void Rasterizer::Write(const Span& span) {
       changed = writers_.colourOverCleared(target_, span);
       break;
   }
-  if (changed) colour_.NoteChanged(span.y, run);
+  if (changed) colour_.Tiles(span.y).NoteChanged(run);
 }
 
 }  // namespace soft3d

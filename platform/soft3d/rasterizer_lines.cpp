@@ -12,7 +12,9 @@ namespace soft3d {
 
 void Rasterizer::Plotter::Flush() {
   if (count_ && rasterizer_.writers_.plots(rasterizer_.target_, plots_, count_)) {
-    for (uint32_t i = 0; i < count_; ++i) rasterizer_.colour_.NoteChanged(plots_[i].y, plots_[i].x);
+    for (uint32_t i = 0; i < count_; ++i) {
+      rasterizer_.colour_.Tiles(plots_[i].y).NoteChanged(PixelBuffer::Run(plots_[i].x));
+    }
   }
   count_ = 0;
 }
@@ -22,14 +24,26 @@ void Rasterizer::Line(const ScreenVertex& from, const ScreenVertex& to, bool las
   double a[kValues], b[kValues];
   ToFixed(from, a);
   ToFixed(to, b);
-  ForEachSample([&](SampleOffset offset) {
-    DrawLine({start.x - offset.x, start.y - offset.y}, {end.x - offset.x, end.y - offset.y}, a, b,
-             lastPixel);
+  if (colour_.Samples() == 1) {
+    Plotter plotter(*this);
+    WalkLine(start, end, a, b, lastPixel,
+             [&](int64_t x, int64_t y, const uint32_t* values) { plotter.Add(x, y, values); });
+    return;
+  }
+  // Each sample draws the line moved against its offset, which puts the sample on
+  // the pixel centre.
+  Fragments fragments(*this);
+  ForEachSample([&](uint32_t sample, SampleOffset offset) {
+    WalkLine({start.x - offset.x, start.y - offset.y}, {end.x - offset.x, end.y - offset.y}, a, b,
+             lastPixel, [&](int64_t x, int64_t y, const uint32_t* values) {
+               fragments.AddSample(x, y, sample, values);
+             });
   });
 }
 
-void Rasterizer::DrawLine(Position from, Position to, const double* a, const double* b,
-                          bool lastPixel) {
+template <class Plot>
+void Rasterizer::WalkLine(Position from, Position to, const double* a, const double* b,
+                          bool lastPixel, Plot&& plot) {
   const bool xMajor = std::llabs(to.x - from.x) >= std::llabs(to.y - from.y);
   // Along the major axis and across it.
   const int64_t major0 = xMajor ? from.x : from.y, minor0 = xMajor ? from.y : from.x;
@@ -50,12 +64,11 @@ void Rasterizer::DrawLine(Position from, Position to, const double* a, const dou
     low[c] = int64_t(std::min(a[c], b[c]));
     high[c] = int64_t(std::max(a[c], b[c]));
   }
-  Plotter plotter(*this);
   if (majorDelta == 0) {
     if (OnTarget(PixelOf(from.x), PixelOf(from.y))) {
-      plotter.Add(PixelOf(from.x), PixelOf(from.y), [&](uint32_t* values) {
-        for (int c = 0; c < kValues; ++c) values[c] = uint32_t(value[c]);
-      });
+      uint32_t values[kValues];
+      for (int c = 0; c < kValues; ++c) values[c] = uint32_t(value[c]);
+      plot(PixelOf(from.x), PixelOf(from.y), values);
     }
     return;
   }
@@ -85,11 +98,11 @@ void Rasterizer::DrawLine(Position from, Position to, const double* a, const dou
       const int64_t along = first + i * direction;
       const int64_t x = xMajor ? along : -across.Value(), y = xMajor ? -across.Value() : along;
       if (OnTarget(x, y)) {
-        plotter.Add(x, y, [&](uint32_t* values) {
-          for (int c = 0; c < kValues; ++c) {
-            values[c] = uint32_t(clamped ? std::clamp(value[c], low[c], high[c]) : value[c]);
-          }
-        });
+        uint32_t values[kValues];
+        for (int c = 0; c < kValues; ++c) {
+          values[c] = uint32_t(clamped ? std::clamp(value[c], low[c], high[c]) : value[c]);
+        }
+        plot(x, y, values);
       }
       for (int c = 0; c < kValues; ++c) value[c] += step[c];
     }
@@ -105,12 +118,16 @@ void Rasterizer::Point(const ScreenVertex& point) {
   const Position at{Snap(point.x), Snap(point.y)};
   double fixed[kValues];
   ToFixed(point, fixed);
-  ForEachSample([&](SampleOffset offset) {
+  uint32_t values[kValues];
+  for (int c = 0; c < kValues; ++c) values[c] = uint32_t(fixed[c]);
+  if (colour_.Samples() == 1) {
+    if (OnTarget(PixelOf(at.x), PixelOf(at.y))) Plotter(*this).Add(PixelOf(at.x), PixelOf(at.y), values);
+    return;
+  }
+  Fragments fragments(*this);
+  ForEachSample([&](uint32_t sample, SampleOffset offset) {
     const int64_t x = PixelOf(at.x - offset.x), y = PixelOf(at.y - offset.y);
-    if (!OnTarget(x, y)) return;
-    Plotter(*this).Add(x, y, [&](uint32_t* values) {
-      for (int c = 0; c < kValues; ++c) values[c] = uint32_t(fixed[c]);
-    });
+    if (OnTarget(x, y)) fragments.AddSample(x, y, sample, values);
   });
 }
 

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "platform/soft3d/fixed_point.h"
+#include "platform/soft3d/formats.h"
 #include "platform/soft3d/rasterizer.h"
 
 namespace soft3d {
@@ -136,7 +138,7 @@ void Rasterizer::Triangle(const ScreenVertex& a, const ScreenVertex& b, const Sc
     FillSampledTriangle(corners, gradients);
     return;
   }
-  ForEachSample([&](SampleOffset offset) {
+  ForEachSample([&](uint32_t, SampleOffset offset) {
     // Moving the triangle against the offset puts the sample on the pixel centre;
     // the values are those at the sample itself.
     Position shifted[3];
@@ -247,13 +249,11 @@ void Rasterizer::FillSampledTriangle(const Position* corners, const Gradients& g
   centre.Start(corners, gradients, width, height, kValues);
   SampleRows atSample[PixelBuffer::kMostSamples];
   Gradients sampleGradients[PixelBuffer::kMostSamples];
-  SamplePlanes planes[PixelBuffer::kMostSamples];
+  uint32_t sampleOf[PixelBuffer::kMostSamples];
   const Span* spans[PixelBuffer::kMostSamples];
   uint32_t count = 0;
   int64_t top = height, bottom = -1;
-  for (uint32_t sample = 0; sample < samples; ++sample) {
-    if (!(sampleMask_ >> sample & 1)) continue;
-    const SampleOffset offset = Offset(sample);
+  ForEachSample([&](uint32_t sample, SampleOffset offset) {
     // Moving the triangle against the offset puts the sample on the pixel centre.
     Position shifted[3];
     for (int i = 0; i < 3; ++i) shifted[i] = {corners[i].x - offset.x, corners[i].y - offset.y};
@@ -264,13 +264,12 @@ void Rasterizer::FillSampledTriangle(const Position* corners, const Gradients& g
     top = std::min(top, atSample[count].Top());
     bottom = std::max(bottom, atSample[count].Bottom());
     spans[count] = &atSample[count].RowSpan();
-    planes[count++] = PlanesOf(sample);
-  }
+    sampleOf[count++] = sample;
+  });
   // Every sample drawn: the pixels all of whose samples are inside may share one colour.
-  const bool everySample = count == samples;
+  const bool mayShare = count == samples && colour_.SharesSamples();
 
-  // The edges' samples, of every plane, in batches.
-  Plotter plotter(*this);
+  Fragments fragments(*this);
   for (int64_t y = top; y <= bottom; ++y) {
     centre.Row(y);
     int64_t first = width, last = -1, sharedFirst = centre.Left(), sharedLast = centre.Right();
@@ -286,83 +285,76 @@ void Rasterizer::FillSampledTriangle(const Position* corners, const Gradients& g
       sharedLast = std::min(sharedLast, atSample[i].Right());
     }
     if (first > last) continue;
-    if (!everySample || !FillShared(uint32_t(y), sharedFirst, sharedLast, centre.RowSpan(), spans,
-                                     planes)) {
+    if (!mayShare || !FillShared(uint32_t(y), sharedFirst, sharedLast, centre.RowSpan(), spans)) {
       sharedFirst = 1;
       sharedLast = 0;
     }
     // The rest, on the edges, left of the shared pixels and right of them (with none
     // shared, the two runs meet between pixels 0 and 1).
-    FillEdge(y, first, std::min(last, sharedFirst - 1), atSample, planes, count, centre, gradients,
-             plotter);
-    FillEdge(y, std::max(first, sharedLast + 1), last, atSample, planes, count, centre, gradients,
-             plotter);
+    FillEdge(y, first, std::min(last, sharedFirst - 1), atSample, sampleOf, count, centre,
+             gradients, fragments);
+    FillEdge(y, std::max(first, sharedLast + 1), last, atSample, sampleOf, count, centre,
+             gradients, fragments);
   }
 }
 
-// Pixels first to last of row y, each taking samples of its own where the sample's
-// row covers it. A pixel's colour is worked out once for all its samples: the
-// centre's, or, where the centre is outside, the triangle's plane's there, kept
-// within its range.
+// Pixels first to last of row y, each a fragment of the samples whose rows cover it.
+// A pixel's colour is worked out once for all its samples: the centre's, or, where
+// the centre is outside, the triangle's plane's there, kept within its range.
 void Rasterizer::FillEdge(int64_t y, int64_t first, int64_t last, const SampleRows* atSample,
-                          const SamplePlanes* planes, uint32_t count, const SampleRows& centre,
-                          const Gradients& gradients, Plotter& plotter) {
+                          const uint32_t* sampleOf, uint32_t count, const SampleRows& centre,
+                          const Gradients& gradients, Fragments& fragments) {
   for (int64_t x = first; x <= last; ++x) {
-    uint32_t colour[kValues];
+    uint32_t covered = 0;
+    for (uint32_t i = 0; i < count; ++i) covered |= uint32_t(atSample[i].Covers(x)) << i;
+    if (!covered) continue;
+    Fragment& fragment = fragments.Add(x, y);
+    fragment.covered = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+      if (!(covered >> i & 1)) continue;
+      fragment.covered |= 1u << sampleOf[i];
+      fragment.depth[sampleOf[i]] = atSample[i].At(0, x);
+    }
     if (centre.Covers(x)) {
-      for (int c = 1; c < kValues; ++c) colour[c] = centre.At(c, x);
+      for (int c = 1; c < kValues; ++c) fragment.colour[c - 1] = centre.At(c, x);
     } else {
       for (int c = 1; c < kValues; ++c) {
         const double value =
             gradients.at[c] + gradients.perX[c] * double(x) + gradients.perY[c] * double(y);
-        colour[c] = uint32_t(int64_t(std::clamp(value, 0.0, kHighest[c])));
+        fragment.colour[c - 1] = uint32_t(int64_t(std::clamp(value, 0.0, kHighest[c])));
       }
-    }
-    bool apart = false;
-    for (uint32_t i = 0; i < count; ++i) {
-      const SampleRows& rows = atSample[i];
-      if (!rows.Covers(x)) continue;
-      // A sample written alone needs its pixel's samples apart, once for them all.
-      if (!apart) colour_.GiveOwnSamples(uint32_t(y), uint32_t(x));
-      apart = true;
-      plotter.AddIn(planes[i], x, y, [&](uint32_t* values) {
-        values[0] = rows.At(0, x);
-        for (int c = 1; c < kValues; ++c) values[c] = colour[c];
-      });
     }
   }
 }
 
 bool Rasterizer::FillShared(uint32_t y, int64_t first, int64_t last, const Span& centre,
-                            const Span* const* atSample, const SamplePlanes* planes) {
+                            const Span* const* atSample) {
   if (first > last) return false;
   const PixelBuffer::Run run(uint32_t(first), uint32_t(last + 1));
   const uint32_t samples = colour_.Samples();
   if (depth_) {
+    PixelBuffer::TileRow tiles = depth_->Tiles(y);
+    if (!tiles.AllCleared(run)) return false;
     uint32_t raw[PixelBuffer::kMostSamples];
+    bool oneDepth = true;
     for (uint32_t sample = 0; sample < samples; ++sample) {
       const Span& span = *atSample[sample];
-      const PixelBuffer::TileRow tiles = planes[sample].depthPlane.Row(y);
-      if (span.steps->Step(0) != 0 || !tiles.AllCleared(run) ||
-          !PassesOverCleared(span.first[0], &raw[sample])) {
+      if (span.steps->Step(0) != 0 || !PassesOverCleared(span.first[0], &raw[sample])) {
         return false;
       }
+      oneDepth = oneDepth && raw[sample] == raw[0];
     }
-    // A row that cannot note the depth, as its pixels hold depths of their own, takes
-    // it in memory: the run passes at every pixel all the same.
-    for (uint32_t sample = 0; sample < samples; ++sample) {
-      PixelBuffer::TileRow tiles = planes[sample].depthPlane.Row(y);
-      if (tiles.TakeAs(run, raw[sample])) continue;
+    // Where the samples' depths differ, or the tiles note another, the depths go to
+    // memory: the run passes at every pixel all the same.
+    if (!oneDepth || !tiles.TakeAs(run, raw[0])) {
       tiles.Take(run);
-      depth_->FillRun(sample, y, uint32_t(first), uint32_t(last + 1), raw[sample]);
+      const uint32_t bytes = BytesPerPixel(depth_->Format());
+      for (uint32_t x = uint32_t(first); x <= uint32_t(last); ++x) {
+        for (uint32_t sample = 0; sample < samples; ++sample) {
+          std::memcpy(depth_->Sample(y, x, sample), &raw[sample], bytes);
+        }
+      }
     }
-  }
-  Select(planes[0]);
-  PixelBuffer::TileRow tiles = planes[0].colourPlane.Row(y);
-  if (tiles.AllCleared(run)) {
-    tiles.Take(run);
-  } else {
-    tiles.Ready(run);
   }
   colour_.ShareSamples(y, run);
   Span shared = centre;
@@ -371,7 +363,7 @@ bool Rasterizer::FillShared(uint32_t y, int64_t first, int64_t last, const Span&
   }
   shared.x = uint32_t(first);
   shared.count = uint32_t(last - first + 1);
-  if (writers_.colourOverCleared(target_, shared)) colour_.NoteChanged(y, run);
+  if (writers_.colourOverCleared(target_, shared)) colour_.Tiles(y).NoteChanged(run);
   return true;
 }
 

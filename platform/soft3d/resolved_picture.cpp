@@ -5,6 +5,7 @@
 #include <new>
 #include <type_traits>
 
+#include "platform/soft3d/formats.h"
 #include "platform/soft3d/lanes.h"
 #include "platform/soft3d/pixel_formats.h"
 
@@ -28,11 +29,11 @@ bool AllClear(TileMask bits, uint32_t i, Lanes) { return !(bits >> i & 0xF); }
 
 // One tile of one row of the buffer, as the resolve reads it.
 struct TileSamples {
-  const uint8_t* planes[PixelBuffer::kMostSamples];  // each sample's row, from the tile's start
-  uint32_t strides[PixelBuffer::kMostSamples];       // and the bytes from one pixel to the next
-  TileMask written[PixelBuffer::kMostSamples];       // each sample's pixels holding their own value
-  TileMask own;    // the pixels whose samples hold colours of their own; the others, sample 0's
-  TileMask drawn;  // the pixels some sample of which is written
+  const uint8_t* first;   // sample 0 of its pixels
+  const uint8_t* others;  // the other samples of its first pixel, and those of the next after
+  uint32_t othersStride;
+  TileMask apart;    // the pixels whose samples lie apart; the others hold sample 0's colour
+  TileMask written;  // the pixels that do not hold the clear
   uint32_t samples;
 };
 
@@ -68,22 +69,17 @@ Word XrgbOf(Word raw) {
   }
 }
 
-// The 0x00RRGGBB colour of pixel i of the tile, or of each of pixels i to i + 3: its
-// samples' mean, each unwritten sample taking the clear's value, or sample 0's
-// colour where the samples share it, or the cleared colour where no sample is drawn.
-// The mean of the samples of pixel i of the tile, which has samples of its own, each
-// unwritten sample taking the clear's value.
+// The mean of the samples of pixel i of the tile, whose samples lie apart.
 template <class Format>
 uint32_t MeanOf(const TileSamples& tile, const ResolveRule& rule, uint32_t i) {
   using Pixel = typename Format::Pixel;
   // Sixteen sums of 8-bit channels fit in 16 bits: red and blue are summed side by
   // side in one word.
-  uint32_t redBlue = 0, green = 0;
-  for (uint32_t s = 0; s < tile.samples; ++s) {
-    const uint32_t stored =
-        LoadRaw(reinterpret_cast<const Pixel*>(tile.planes[s] + size_t(i) * tile.strides[s]),
-                uint32_t{});
-    const uint32_t xrgb = XrgbOf<Format>(tile.written[s] >> i & 1 ? stored : rule.clearRaw);
+  uint32_t xrgb = XrgbOf<Format>(LoadRaw(reinterpret_cast<const Pixel*>(tile.first) + i, uint32_t{}));
+  uint32_t redBlue = xrgb & 0xFF00FF, green = xrgb >> 8 & 0xFF;
+  const auto* others = reinterpret_cast<const Pixel*>(tile.others + size_t(i) * tile.othersStride);
+  for (uint32_t s = 1; s < tile.samples; ++s) {
+    xrgb = XrgbOf<Format>(LoadRaw(others + s - 1, uint32_t{}));
     redBlue += xrgb & 0xFF00FF;
     green += xrgb >> 8 & 0xFF;
   }
@@ -96,21 +92,20 @@ uint32_t MeanOf(const TileSamples& tile, const ResolveRule& rule, uint32_t i) {
 template <class Format, bool kOneSample, class Word>
 Word ColourOf(const TileSamples& tile, const ResolveRule& rule, uint32_t i) {
   using Pixel = typename Format::Pixel;
-  Word colour = XrgbOf<Format>(LoadRaw(reinterpret_cast<const Pixel*>(tile.planes[0]) + i, Word{}));
+  Word colour = XrgbOf<Format>(LoadRaw(reinterpret_cast<const Pixel*>(tile.first) + i, Word{}));
   if constexpr (!kOneSample) {
-    // Only edge pixels have samples of their own; theirs lie side by side, apart
-    // from sample 0's, and are summed one pixel at a time.
-    if (!AllClear(tile.own, i, Word{})) {
+    // Mostly only edge pixels have samples apart, which are summed one pixel at a time.
+    if (!AllClear(tile.apart, i, Word{})) {
       if constexpr (std::is_same_v<Word, uint32_t>) {
         colour = MeanOf<Format>(tile, rule, i);
       } else {
         for (uint32_t lane = 0; lane < kLaneCount; ++lane) {
-          if (tile.own >> (i + lane) & 1) colour[lane] = MeanOf<Format>(tile, rule, i + lane);
+          if (tile.apart >> (i + lane) & 1) colour[lane] = MeanOf<Format>(tile, rule, i + lane);
         }
       }
     }
   }
-  const Word drawn = MaskOf(tile.drawn, i, Word{});
+  const Word drawn = MaskOf(tile.written, i, Word{});
   return (colour & drawn) | (rule.clearColour & ~drawn);
 }
 
@@ -146,27 +141,17 @@ bool ResolveTile(const TileSamples tile, const ResolveRule rule, TileMask looked
   return differs != 0;
 }
 
-// Whether tile t of row y is the same as the last resolve of the same buffer saw it:
-// not changed since, and with the tile bits and shared samples it had then, which
+// Whether a tile is the same as the last resolve of the same buffer saw it: not
+// changed since, and with the written and apart pixels it had then, which
 // `resolved` holds and is brought up to date.
-template <bool kOneSample>
-bool PassOver(const PixelBuffer& buffer, const TileSamples& tile, uint32_t y, uint32_t t,
-              bool sameBuffer, TileMask* resolved) {
-  bool same = sameBuffer && !buffer.Changed(y, t);
-  for (uint32_t s = 0; s < tile.samples; ++s) {
-    same = same && tile.written[s] == resolved[s];
-    resolved[s] = tile.written[s];
-  }
-  if constexpr (!kOneSample) {
-    same = same && tile.own == resolved[tile.samples];
-    resolved[tile.samples] = tile.own;
-  }
+bool PassOver(PixelBuffer::Tile& record, bool sameBuffer, TileMask* resolved) {
+  const bool same = sameBuffer && !record.changed && record.written == resolved[0] &&
+                    record.apart == resolved[1];
+  resolved[0] = record.written;
+  resolved[1] = record.apart;
+  record.changed = false;
   return same;
 }
-
-// What a tile's resolve keeps of it: each sample's tile bits, and which pixels have
-// samples of their own when there are several.
-uint32_t ResolvedMasks(uint32_t samples) { return samples > 1 ? samples + 1 : 1; }
 
 }  // namespace
 
@@ -174,10 +159,8 @@ HRESULT ResolvedPicture::Allocate(uint32_t width, uint32_t height, uint32_t samp
   const uint32_t tilesPerRow = (width + kTileWidth - 1) / kTileWidth;
   pixels_.reset(new (std::nothrow) uint32_t[size_t(width) * height]());
   clearPixels_.reset(new (std::nothrow) TileMask[size_t(tilesPerRow) * height]());
-  resolvedWritten_.reset(
-      new (std::nothrow) TileMask[size_t(tilesPerRow) * height * ResolvedMasks(samples)]());
-  clearRows_.reset(new (std::nothrow) bool[height]());
-  if (!pixels_ || !clearPixels_ || !resolvedWritten_ || !clearRows_) return E_OUTOFMEMORY;
+  resolvedTiles_.reset(new (std::nothrow) TileMask[size_t(tilesPerRow) * height * 2]());
+  if (!pixels_ || !clearPixels_ || !resolvedTiles_) return E_OUTOFMEMORY;
   width_ = width;
   height_ = height;
   samples_ = samples;
@@ -202,65 +185,40 @@ void ResolvedPicture::Resolve(PixelBuffer& buffer) {
     changeCount_ = 1;
   }
   resolved_ = &buffer;
-  buffer.ForgetChanges();
 }
 
 template <class Format, bool kOneSample>
-void ResolvedPicture::ResolveFormat(const PixelBuffer& buffer) {
+void ResolvedPicture::ResolveFormat(PixelBuffer& buffer) {
   const uint32_t clearColour = XrgbOf<Format>(buffer.ClearValue());
   const ResolveRule rule(buffer, clearColour);
   const bool sameClear = clearColour == clearColour_ && !reference_;
   // What the last resolve saw of this buffer still holds where nothing changed.
   const bool sameBuffer = sameClear && resolved_ == &buffer;
+  const uint32_t bytesPerPixel = BytesPerPixel(buffer.Format());
   TileSamples tile;
   tile.samples = kOneSample ? 1 : buffer.Samples();
-  tile.own = 0;
+  tile.othersStride = (tile.samples - 1) * bytesPerPixel;
   for (uint32_t y = 0; y < height_; ++y) {
-    // A row that shows the cleared colour and is not drawn shows it still. Its tiles
-    // were not drawn when it came to show it either, so that their bits then and
-    // now are alike.
-    if (sameClear && clearRows_[y] && buffer.RowUnwritten(y)) {
-#ifndef NDEBUG
-      for (uint32_t s = 0; s < tile.samples; ++s) {
-        for (uint32_t t = 0; t < tilesPerRow_; ++t) {
-          const TileMask meant = s == 0 ? PixelBuffer::kAllWritten : buffer.OwnSamples(y, t);
-          assert((buffer.Written(s, y, t) & meant) == 0);
-        }
-      }
-#endif
-      continue;
-    }
     uint32_t* out = pixels_.get() + size_t(y) * width_;
     TileMask* clearPixels = clearPixels_.get() + size_t(y) * tilesPerRow_;
-    const uint32_t masks = ResolvedMasks(tile.samples);
-    TileMask* resolvedWritten = resolvedWritten_.get() + size_t(y) * tilesPerRow_ * masks;
+    TileMask* resolved = resolvedTiles_.get() + size_t(y) * tilesPerRow_ * 2;
     uint32_t first = width_, last = 0;
-    for (uint32_t t = 0; t < tilesPerRow_; ++t, resolvedWritten += masks) {
-      tile.written[0] = buffer.Written(0, y, t);
-      tile.drawn = tile.written[0];
-      if constexpr (!kOneSample) {
-        tile.own = buffer.OwnSamples(y, t);
-        for (uint32_t s = 1; s < tile.samples; ++s) {
-          tile.written[s] = buffer.Written(s, y, t);
-          tile.drawn |= tile.written[s] & tile.own;
-        }
-      }
-      // A tile whose memory did not change and whose tile bits are as the last resolve
-      // saw them resolves as it did then.
-      if (PassOver<kOneSample>(buffer, tile, y, t, sameBuffer, resolvedWritten)) continue;
+    for (uint32_t t = 0; t < tilesPerRow_; ++t, resolved += 2) {
+      PixelBuffer::Tile& record = buffer.Record(y, t);
+      // A tile whose memory did not change and whose pixels are written and apart as
+      // the last resolve saw them resolves as it did then.
+      if (PassOver(record, sameBuffer, resolved)) continue;
       const uint32_t left = t * kTileWidth, count = std::min(width_ - left, kTileWidth);
-      const TileMask inTile = count == kTileWidth ? PixelBuffer::kAllWritten
-                                                  : (TileMask(1) << count) - 1;
-      tile.drawn &= inTile;
+      const TileMask inTile = count == kTileWidth ? PixelBuffer::kAll : (TileMask(1) << count) - 1;
+      tile.written = record.written & inTile;
+      tile.apart = kOneSample ? 0 : record.apart & inTile;
       // Pixels that showed the cleared colour and are not drawn still show it.
       const TileMask known = sameClear ? clearPixels[t] : 0;
-      const TileMask looked = (tile.drawn | ~known) & inTile;
+      const TileMask looked = (tile.written | ~known) & inTile;
       if (!looked) continue;
-      clearPixels[t] = ~tile.drawn & inTile;
-      for (uint32_t s = 0; s < tile.samples; ++s) {
-        tile.strides[s] = buffer.Stride(s);
-        tile.planes[s] = buffer.Row(s, y) + size_t(left) * tile.strides[s];
-      }
+      clearPixels[t] = ~tile.written & inTile;
+      tile.first = buffer.Row(y) + size_t(left) * bytesPerPixel;
+      tile.others = kOneSample ? nullptr : buffer.OtherSamples(y, left);
       const bool changed = ResolveTile<Format, kOneSample>(tile, rule, looked, count, out + left);
       if (changed) {
         first = std::min(first, left);
@@ -268,13 +226,6 @@ void ResolvedPicture::ResolveFormat(const PixelBuffer& buffer) {
       }
     }
     NoteChanged(y, first, last);
-    bool clearRow = true;
-    for (uint32_t t = 0; t < tilesPerRow_; ++t) {
-      const uint32_t count = std::min(width_ - t * kTileWidth, kTileWidth);
-      clearRow = clearRow && clearPixels[t] == (count == kTileWidth ? PixelBuffer::kAllWritten
-                                                                   : (TileMask(1) << count) - 1);
-    }
-    clearRows_[y] = clearRow;
   }
   clearColour_ = clearColour;
 }

@@ -26,7 +26,7 @@ HRESULT Surface::CreateBackBuffer(RefCounted* owner, UINT width, UINT height, D3
   Surface* created = new (std::nothrow) Surface(owner, lockable && samples == 1);
   if (!created) return E_OUTOFMEMORY;
   const HRESULT result =
-      created->pixels_.Allocate(format, width, height, samples, PixelBuffer::Contents::Zeroed);
+      created->pixels_.Allocate(format, width, height, samples, PixelBuffer::Contents::Black);
   if (FAILED(result)) {
     delete created;
     return result;
@@ -86,7 +86,7 @@ HRESULT Surface::LockRect(D3DLOCKED_RECT* lockedRect, CONST RECT* rect, DWORD fl
   pixels_.ReadyAll();
   lockedRect->Pitch = INT(pixels_.Pitch());
   lockedRect->pBits =
-      pixels_.Row(0, uint32_t(area.top)) + size_t(area.left) * BytesPerPixel(pixels_.Format());
+      pixels_.Row(uint32_t(area.top)) + size_t(area.left) * BytesPerPixel(pixels_.Format());
   locked_ = true;
   return D3D_OK;
 }

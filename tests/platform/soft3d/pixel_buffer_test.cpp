@@ -19,19 +19,19 @@ constexpr uint32_t kWidth = PixelBuffer::kTileWidth + 36;
 class PixelBufferTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(buffer_.Allocate(D3DFMT_X8R8G8B8, kWidth, 2, 1, PixelBuffer::Contents::Zeroed),
+    ASSERT_EQ(buffer_.Allocate(D3DFMT_X8R8G8B8, kWidth, 2, 1, PixelBuffer::Contents::Black),
               D3D_OK);
     buffer_.Fill(kClear, 0, 0, kWidth, 2);
   }
 
   // Writes pixels [left, right) of row 0 as a draw does over cleared pixels.
   void Draw(uint32_t left, uint32_t right) {
-    PixelBuffer::TileRow tiles = buffer_.Tiles(0, 0);
+    PixelBuffer::TileRow tiles = buffer_.Tiles(0);
     ASSERT_TRUE(tiles.AllCleared({left, right}));
     tiles.Take({left, right});
     for (uint32_t x = left; x < right; ++x) Pixels(0)[x] = kDrawn;
   }
-  uint32_t* Pixels(uint32_t y) { return reinterpret_cast<uint32_t*>(buffer_.Row(0, y)); }
+  uint32_t* Pixels(uint32_t y) { return reinterpret_cast<uint32_t*>(buffer_.Row(y)); }
   // Row y as '#' for drawn pixels and '.' for cleared ones; '?' for anything else.
   std::string Memory(uint32_t y) {
     std::string row;
@@ -46,31 +46,82 @@ class PixelBufferTest : public ::testing::Test {
 
 TEST_F(PixelBufferTest, WrittenBitsFollowTheDrawsAcrossTiles) {
   Draw(60, 70);
-  PixelBuffer::TileRow tiles = buffer_.Tiles(0, 0);
-  EXPECT_EQ(buffer_.Written(0, 0, 0), PixelBuffer::TileMask(0xf) << 60);
-  EXPECT_EQ(buffer_.Written(0, 0, 1), PixelBuffer::TileMask(0x3f));
+  PixelBuffer::TileRow tiles = buffer_.Tiles(0);
+  EXPECT_EQ(buffer_.Record(0, 0).written, PixelBuffer::TileMask(0xf) << 60);
+  EXPECT_EQ(buffer_.Record(0, 1).written, PixelBuffer::TileMask(0x3f));
   EXPECT_FALSE(tiles.AllCleared({0, 61}));
   EXPECT_TRUE(tiles.AllCleared({0, 60}));
   EXPECT_TRUE(tiles.AllCleared({70, kWidth}));
   EXPECT_FALSE(tiles.AllCleared({69, 70}));
   EXPECT_TRUE(tiles.AllCleared({70, 71}));
-  EXPECT_EQ(buffer_.Written(0, 1, 0), PixelBuffer::TileMask(0)) << "the other row";
+  EXPECT_EQ(buffer_.Record(1, 0).written, PixelBuffer::TileMask(0)) << "the other row";
 }
 
 TEST_F(PixelBufferTest, ReadyFillsOnlyThePixelsThatHoldTheClear) {
-  std::memset(buffer_.Row(0, 0), 0x5a, buffer_.Pitch() * 2);  // what memory held before
+  std::memset(buffer_.Row(0), 0x5a, buffer_.Pitch() * 2);  // what memory held before
   Draw(3, 5);
   Draw(62, 66);
   Draw(90, kWidth);
-  buffer_.Tiles(0, 0).Ready({70, 71});  // the second tile only
+  buffer_.Tiles(0).Ready({66, 72});  // in the second tile only
   EXPECT_EQ(Memory(0).substr(PixelBuffer::kTileWidth),
-            std::string(2, '#') + std::string(24, '.') + std::string(10, '#'));
+            std::string(2, '#') + std::string(6, '.') + std::string(18, '?') +
+                std::string(10, '#'));
   EXPECT_EQ(Memory(0).substr(0, 5), "???##");
   buffer_.ReadyAll();
   EXPECT_EQ(Memory(0), "...##" + std::string(57, '.') + std::string(4, '#') +
                            std::string(24, '.') + std::string(10, '#'));
   EXPECT_EQ(Memory(1), std::string(kWidth, '.'));
-  EXPECT_EQ(buffer_.Written(0, 0, 1), PixelBuffer::kAllWritten);
+  EXPECT_EQ(buffer_.Record(0, 1).written, (PixelBuffer::TileMask(1) << 36) - 1);
+}
+
+TEST_F(PixelBufferTest, AWholeClearRenewsEveryTileButKeepsWhatChanged) {
+  Draw(0, 2);
+  buffer_.Tiles(0).NoteChanged({0, 2});
+  std::memset(buffer_.Row(0), 0x5a, buffer_.Pitch() * 2);
+  buffer_.Fill(kDrawn, 0, 0, kWidth, 2);
+  EXPECT_EQ(buffer_.ClearValue(), kDrawn);
+  EXPECT_TRUE(buffer_.Tiles(0).AllCleared({0, kWidth}));
+  EXPECT_TRUE(buffer_.Record(0, 0).changed) << "the resolve has yet to see the change";
+  EXPECT_EQ(Memory(0), std::string(kWidth, '?')) << "memory is not touched";
+}
+
+// With several samples a colour pixel holds one colour in sample 0 until some of
+// its samples are written alone; depth keeps a tile's note for the pixels that
+// took it.
+TEST(PixelBufferSamples, ReadyGivesEverySampleThePixelsValue) {
+  constexpr uint32_t kSamples = 4;
+  PixelBuffer colour;
+  ASSERT_EQ(colour.Allocate(D3DFMT_X8R8G8B8, 8, 1, kSamples, PixelBuffer::Contents::Black), D3D_OK);
+  colour.Fill(kClear, 0, 0, 8, 1);
+  colour.ShareSamples(0, {2, 4});
+  for (uint32_t x = 2; x < 4; ++x) std::memcpy(colour.Sample(0, x, 0), &kDrawn, 4);
+  colour.ReadyPixel(0, 1);  // cleared
+  colour.ReadyPixel(0, 3);  // shared
+  for (uint32_t s = 0; s < kSamples; ++s) {
+    uint32_t cleared, shared;
+    std::memcpy(&cleared, colour.Sample(0, 1, s), 4);
+    std::memcpy(&shared, colour.Sample(0, 3, s), 4);
+    EXPECT_EQ(cleared, kClear) << "sample " << s;
+    EXPECT_EQ(shared, kDrawn) << "sample " << s;
+  }
+  EXPECT_EQ(colour.Record(0, 0).written, PixelBuffer::TileMask(0xe));
+  EXPECT_EQ(colour.Record(0, 0).apart, PixelBuffer::TileMask(0xa));
+}
+
+TEST(PixelBufferSamples, DepthKeepsItsNoteForThePixelsThatTookIt) {
+  constexpr uint32_t kNear = 0x100, kFar = 0x200;
+  PixelBuffer depth;
+  ASSERT_EQ(depth.Allocate(D3DFMT_D32, 8, 1, 2, PixelBuffer::Contents::Black), D3D_OK);
+  depth.Fill(kFar, 0, 0, 8, 1);
+  PixelBuffer::TileRow tiles = depth.Tiles(0);
+  ASSERT_TRUE(tiles.TakeAs({0, 4}, kNear));
+  depth.ReadyPixel(0, 1);
+  uint32_t stored;
+  std::memcpy(&stored, depth.Sample(0, 1, 1), 4);
+  EXPECT_EQ(stored, kNear) << "the readied pixel holds the note in memory";
+  EXPECT_EQ(depth.Record(0, 0).apart, PixelBuffer::TileMask(0x2));
+  EXPECT_TRUE(tiles.TakeAs({4, 6}, kNear)) << "the others still hold the note";
+  EXPECT_FALSE(tiles.TakeAs({6, 8}, kFar)) << "one note a tile";
 }
 
 TEST_F(PixelBufferTest, PartOfTheBufferFilledTakesTheNotedClearFirst) {
@@ -78,7 +129,7 @@ TEST_F(PixelBufferTest, PartOfTheBufferFilledTakesTheNotedClearFirst) {
   buffer_.Fill(kDrawn, 10, 1, 12, 2);
   EXPECT_EQ(Memory(0), "##" + std::string(kWidth - 2, '.'));
   EXPECT_EQ(Memory(1), std::string(10, '.') + "##" + std::string(kWidth - 12, '.'));
-  EXPECT_FALSE(buffer_.Tiles(0, 1).AllCleared({0, 1})) << "every pixel holds its value";
+  EXPECT_FALSE(buffer_.Tiles(1).AllCleared({0, 1})) << "every pixel holds its value";
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+// Writing the pixels of multisampled primitives one at a time, as multisampling
+// hardware does: a fragment is a pixel with the samples a primitive covers in it,
+// each sample's depth, and one colour for them all. It goes through the depth test
+// at each covered sample, is shaded once, and is stored in the samples that passed:
+// as one colour for the whole pixel where all of them did and the buffer shares
+// samples, else in each sample apart.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/d3d8.h"
+#include "platform/soft3d/pixel_buffer.h"
+#include "platform/soft3d/span_writer.h"
+
+namespace soft3d {
+
+struct Fragment {
+  uint32_t x, y;
+  uint32_t covered;  // bit i for sample i
+  // Red, green, blue and alpha as spans hold them: the values after depth.
+  uint32_t colour[kPixelValues - 1];
+  uint32_t depth[PixelBuffer::kMostSamples];  // of each covered sample, as spans hold it
+};
+
+// Where fragments go: the colour buffer, and the depth buffer when there is a depth
+// test (none: no test and no write), with the rules `rules` holds for them.
+struct FragmentTarget {
+  PixelBuffer* colour;
+  PixelBuffer* depth;
+  const SpanTarget* rules;
+};
+
+using FragmentWriter = void (*)(const FragmentTarget& target, const Fragment* fragments,
+                                uint32_t count);
+
+// The writer for a colour format, which must be one, and a depth format
+// (D3DFMT_UNKNOWN: no depth).
+FragmentWriter ChooseFragmentWriter(D3DFORMAT colourFormat, D3DFORMAT depthFormat);
+
+}  // namespace soft3d
