@@ -49,7 +49,7 @@ HRESULT Device::AllocateBuffers() {
   }
   if (setup_.depthFormat != D3DFMT_UNKNOWN) {
     const HRESULT result = depth_.Allocate(setup_.depthFormat, setup_.width, setup_.height,
-                                           setup_.samples, PixelBuffer::Contents::Black);
+                                           setup_.samples);
     if (FAILED(result)) return result;
   }
   // Until something is presented the front buffer is black.
@@ -202,7 +202,7 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE primitiveType, UINT startVertex,
   raster.depthWrite = states_[D3DRS_ZWRITEENABLE];
   raster.antialias = states_[D3DRS_MULTISAMPLEANTIALIAS];
   raster.sampleMask = states_[D3DRS_MULTISAMPLEMASK];
-  Rasterizer rasterizer(Target().Pixels(), &depth_, raster);
+  Rasterizer rasterizer(Target().Target(), &depth_, raster);
 
   const VertexStream stream{stream_->Data() + size_t(startVertex) * streamStride_, streamStride_,
                             layout_};

@@ -69,7 +69,7 @@ class Device final : public IDirect3DDevice8, public RefCounted {
   RefCounted* const owner_;
   const SwapChainSetup setup_;
   Surface* backBuffers_[D3DPRESENT_BACK_BUFFERS_MAX] = {};
-  PixelBuffer depth_;
+  DepthBuffer depth_;
   // The last presented picture: the front buffer, and the number the screen knows
   // it by (0 until the first Present).
   ResolvedPicture front_;

@@ -13,7 +13,7 @@ namespace {
 
 // Copies 0x00RRGGBB rows into an A8R8G8B8 surface, opaque.
 void CopyOpaque(const uint32_t* pixels, Surface& surface) {
-  PixelBuffer& target = surface.Pixels();
+  const Image& target = surface.Memory();
   // Read once: a store through a row could otherwise be the buffer's own width, and
   // the loop would neither keep it in a register nor become vector code.
   const uint32_t width = target.Width(), height = target.Height();
@@ -52,7 +52,7 @@ HRESULT Device::Clear(DWORD count, CONST D3DRECT* rects, DWORD flags, D3DCOLOR c
     const uint32_t top = uint32_t(std::clamp<LONG>(rect.y1, 0, whole.y2));
     const uint32_t right = uint32_t(std::clamp<LONG>(rect.x2, 0, whole.x2));
     const uint32_t bottom = uint32_t(std::clamp<LONG>(rect.y2, 0, whole.y2));
-    if (flags & D3DCLEAR_TARGET) Target().Pixels().Fill(colour, left, top, right, bottom);
+    if (flags & D3DCLEAR_TARGET) Target().Target().Fill(colour, left, top, right, bottom);
     // The device keeps no stencil values: nothing tests them.
     if (flags & D3DCLEAR_ZBUFFER) depth_.Fill(depth, left, top, right, bottom);
   }
@@ -66,7 +66,7 @@ HRESULT Device::Present(CONST RECT* sourceRect, CONST RECT* destRect, HWND destW
   if (sourceRect || destRect || Target().IsLocked()) return D3DERR_INVALIDCALL;
   // Full screen shows on the device's own window.
   const HWND window = destWindowOverride && setup_.windowed ? destWindowOverride : setup_.window;
-  front_.Resolve(Target().Pixels());
+  front_.Resolve(Target().Target());
   screen::Picture picture{front_.Pixels(), setup_.width, setup_.height, setup_.width};
   picture.number = NextPictureNumber();
   picture.previous = frontNumber_;
@@ -109,7 +109,7 @@ HRESULT Device::GetFrontBuffer(IDirect3DSurface8* destSurface) {
   D3DDISPLAYMODE mode;
   const HRESULT result = CurrentMode(&mode);
   if (FAILED(result)) return result;
-  const PixelBuffer& pixels = surface.Pixels();
+  const Image& pixels = surface.Memory();
   if (pixels.Format() != D3DFMT_A8R8G8B8 || pixels.Width() != mode.Width ||
       pixels.Height() != mode.Height || surface.IsLocked()) {
     return D3DERR_INVALIDCALL;

@@ -62,29 +62,29 @@ uint64_t PixelBufferBytes(D3DFORMAT format, uint32_t width, uint32_t height, uin
 }
 
 HRESULT PixelBuffer::Allocate(D3DFORMAT format, uint32_t width, uint32_t height, uint32_t samples,
-                              Contents contents) {
-  const size_t bytes = size_t(PixelBufferBytes(format, width, height, samples));
+                              bool depth) {
   const uint32_t tilesPerRow = (width + kTileWidth - 1) / kTileWidth;
+  const uint32_t bytesPerPixel = BytesPerPixel(format);
   // Memory that holds the clear need not be zeroed: the records say it is black.
-  bytes_.reset(new (std::nothrow) uint8_t[bytes]);
+  if (FAILED(plane_.Allocate(format, width, height))) return E_OUTOFMEMORY;
+  otherSamples_.reset(samples > 1 ? new (std::nothrow)
+                                        uint8_t[size_t(width) * height * (samples - 1) * bytesPerPixel]
+                                  : nullptr);
   tiles_.reset(new (std::nothrow) Tile[size_t(tilesPerRow) * height]());
-  if (!bytes_ || !tiles_) return E_OUTOFMEMORY;
-  format_ = format;
-  width_ = width;
-  height_ = height;
+  if ((samples > 1 && !otherSamples_) || !tiles_) return E_OUTOFMEMORY;
   samples_ = samples;
-  bytesPerPixel_ = BytesPerPixel(format);
-  pitch_ = width * bytesPerPixel_;
+  bytesPerPixel_ = bytesPerPixel;
   tilesPerRow_ = tilesPerRow;
   reference_ = g_referencePath;
-  depth_ = !IsColourFormat(format);
+  depth_ = depth;
   notes_ = depth_ && !reference_;
   shares_ = !depth_ && samples > 1 && !reference_;
   generation_ = 0;
   clearValue_ = 0;
-  if (contents == Contents::Unspecified || reference_) {
+  if (reference_) {
     // Every pixel holds what its memory holds.
-    if (contents == Contents::Black) std::memset(bytes_.get(), 0, bytes);
+    std::memset(plane_.Row(0), 0, plane_.Bytes());
+    if (otherSamples_) std::memset(otherSamples_.get(), 0, plane_.Bytes() * (samples - 1));
     const TileMask apart = depth_ || samples > 1 ? kAll : 0;
     for (size_t t = 0; t < size_t(tilesPerRow) * height; ++t) {
       tiles_[t] = {kAll, apart, 0, !depth_, 0};
@@ -95,7 +95,7 @@ HRESULT PixelBuffer::Allocate(D3DFORMAT format, uint32_t width, uint32_t height,
 
 void PixelBuffer::Fill(uint32_t raw, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom) {
   if (left >= right || top >= bottom) return;
-  if (left == 0 && top == 0 && right == width_ && bottom == height_ && !reference_) {
+  if (left == 0 && top == 0 && right == Width() && bottom == Height() && !reference_) {
     ++generation_;
     clearValue_ = raw;
     return;
@@ -135,9 +135,9 @@ void PixelBuffer::Ready(uint32_t y, uint32_t t, TileMask pixels) {
 }
 
 void PixelBuffer::ReadyAll() {
-  for (uint32_t y = 0; y < height_; ++y) {
+  for (uint32_t y = 0; y < Height(); ++y) {
     for (uint32_t t = 0; t < tilesPerRow_; ++t) {
-      const uint32_t pixels = std::min(width_ - t * kTileWidth, kTileWidth);
+      const uint32_t pixels = std::min(Width() - t * kTileWidth, kTileWidth);
       Ready(y, t, pixels == kTileWidth ? kAll : (TileMask(1) << pixels) - 1);
       if (!depth_) Record(y, t).changed = true;
     }

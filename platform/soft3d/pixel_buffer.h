@@ -1,6 +1,5 @@
-// The memory behind a surface, a render target or a depth buffer, and beside it one
-// record for each tile of kTileWidth pixels of a row, which says what its pixels
-// hold. Three shortcuts, which the reference path (SetReferencePath) turns off:
+// The memory behind a render target or a depth buffer, and beside it one record for
+// each tile of kTileWidth pixels of a row, which says what its pixels hold. Three shortcuts, which the reference path (SetReferencePath) turns off:
 // - Fast clear. Clearing the whole buffer only notes the value and starts a new
 //   generation: a record of an older one reads as a tile that holds the clear. A
 //   pixel holds the clear until it is written, whatever its memory says.
@@ -21,6 +20,7 @@
 #include <memory>
 
 #include "platform/d3d8.h"
+#include "platform/soft3d/image.h"
 
 namespace soft3d {
 
@@ -62,33 +62,24 @@ class PixelBuffer {
     uint64_t generation;  // of the clear the rest belongs to
   };
 
-  // What a new buffer's pixels hold: a render target or depth buffer shown or read
-  // before its first clear starts black (Direct3D promises nothing either way),
-  // while an image surface is filled before it is read.
-  enum class Contents { Black, Unspecified };
-
-  // E_OUTOFMEMORY when the memory cannot be had; the shape must fit kMemoryBudget.
-  HRESULT Allocate(D3DFORMAT format, uint32_t width, uint32_t height, uint32_t samples,
-                   Contents contents);
-
-  D3DFORMAT Format() const { return format_; }
-  uint32_t Width() const { return width_; }
-  uint32_t Height() const { return height_; }
+  D3DFORMAT Format() const { return plane_.Format(); }
+  uint32_t Width() const { return plane_.Width(); }
+  uint32_t Height() const { return plane_.Height(); }
   uint32_t Samples() const { return samples_; }
   uint32_t TilesPerRow() const { return tilesPerRow_; }
   // Whether a multisampled colour pixel may hold one colour for all its samples,
   // and whether depth may be noted.
   bool SharesSamples() const { return shares_; }
   bool TakesNotes() const { return notes_; }
-  // Bytes from one row to the next in sample 0's plane.
-  uint32_t Pitch() const { return pitch_; }
-  size_t Bytes() const { return size_t(pitch_) * height_ * samples_; }
+  // Sample 0's plane, as a lock sees it once the buffer is readied (ReadyAll).
+  const Image& Plane() const { return plane_; }
+  uint32_t Pitch() const { return plane_.Pitch(); }
+  size_t Bytes() const { return plane_.Bytes() * samples_; }
 
   // Sample 0 of the pixels of row y, and the other samples of pixel x of row y.
-  uint8_t* Row(uint32_t y) const { return bytes_.get() + size_t(y) * pitch_; }
+  uint8_t* Row(uint32_t y) const { return plane_.Row(y); }
   uint8_t* OtherSamples(uint32_t y, uint32_t x) const {
-    return bytes_.get() + size_t(pitch_) * height_ +
-           (size_t(y) * width_ + x) * (samples_ - 1) * bytesPerPixel_;
+    return otherSamples_.get() + (size_t(y) * Width() + x) * (samples_ - 1) * bytesPerPixel_;
   }
   uint8_t* Sample(uint32_t y, uint32_t x, uint32_t sample) const {
     return sample == 0 ? Row(y) + size_t(x) * bytesPerPixel_
@@ -219,6 +210,13 @@ class PixelBuffer {
   // The raw value of the last clear.
   uint32_t ClearValue() const { return clearValue_; }
 
+ protected:
+  // E_OUTOFMEMORY when the memory cannot be had; the shape must fit kMemoryBudget.
+  // The buffer holds black until its first clear, which Direct3D does not promise
+  // but a picture shown or read before it is best as.
+  HRESULT Allocate(D3DFORMAT format, uint32_t width, uint32_t height, uint32_t samples,
+                   bool depth);
+
  private:
   void AssertHolds(const Tile& tile) const {
     assert((tile.apart & ~tile.written) == 0);
@@ -231,13 +229,10 @@ class PixelBuffer {
     (void)tile;
   }
 
-  D3DFORMAT format_ = D3DFMT_UNKNOWN;
-  uint32_t width_ = 0;
-  uint32_t height_ = 0;
+  Image plane_;
+  std::unique_ptr<uint8_t[]> otherSamples_;  // none with one sample
   uint32_t samples_ = 0;
   uint32_t bytesPerPixel_ = 0;
-  uint32_t pitch_ = 0;
-  std::unique_ptr<uint8_t[]> bytes_;
   uint32_t tilesPerRow_ = 0;
   std::unique_ptr<Tile[]> tiles_;
   uint64_t generation_ = 0;
@@ -246,6 +241,23 @@ class PixelBuffer {
   bool notes_ = false;   // a depth buffer that may note depths
   bool shares_ = false;  // multisampled colour that may share samples
   bool reference_ = false;
+};
+
+// The colour a device draws into, resolved at each Present.
+class RenderTarget : public PixelBuffer {
+ public:
+  HRESULT Allocate(D3DFORMAT format, uint32_t width, uint32_t height, uint32_t samples) {
+    return PixelBuffer::Allocate(format, width, height, samples, false);
+  }
+};
+
+// The depth the depth test reads and writes; the stencil bits of its format are kept
+// by nothing, since nothing tests them.
+class DepthBuffer : public PixelBuffer {
+ public:
+  HRESULT Allocate(D3DFORMAT format, uint32_t width, uint32_t height, uint32_t samples) {
+    return PixelBuffer::Allocate(format, width, height, samples, true);
+  }
 };
 
 }  // namespace soft3d

@@ -7,7 +7,7 @@
 
 namespace soft3d {
 
-Rasterizer::Rasterizer(PixelBuffer& colour, PixelBuffer* depth, const RasterSettings& settings)
+Rasterizer::Rasterizer(RenderTarget& colour, DepthBuffer* depth, const RasterSettings& settings)
     : colour_(colour),
       depth_(settings.depthTest ? depth : nullptr),
       writers_(ChooseSpanWriters(colour.Format(), depth_ ? depth_->Format() : D3DFMT_UNKNOWN)),

@@ -41,7 +41,7 @@ class Rasterizer {
  public:
   // Draws into `colour` and, when given, tests and writes `depth`, which has the
   // same size and samples.
-  Rasterizer(PixelBuffer& colour, PixelBuffer* depth, const RasterSettings& settings);
+  Rasterizer(RenderTarget& colour, DepthBuffer* depth, const RasterSettings& settings);
 
   void Triangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c);
   void Line(const ScreenVertex& from, const ScreenVertex& to, bool lastPixel);

@@ -169,7 +169,7 @@ HRESULT ResolvedPicture::Allocate(uint32_t width, uint32_t height, uint32_t samp
   return D3D_OK;
 }
 
-void ResolvedPicture::Resolve(PixelBuffer& buffer) {
+void ResolvedPicture::Resolve(RenderTarget& buffer) {
   assert(buffer.Width() == width_ && buffer.Height() == height_ && buffer.Samples() == samples_);
   changeCount_ = 0;
   VisitColourFormat(buffer.Format(),

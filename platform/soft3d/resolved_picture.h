@@ -26,7 +26,7 @@ class ResolvedPicture {
 
   // Resolves `buffer`, which has the picture's size and samples, and forgets which
   // of its tiles changed.
-  void Resolve(PixelBuffer& buffer);
+  void Resolve(RenderTarget& buffer);
   // Where the last Resolve changed the picture: nowhere outside these.
   const screen::Rect* Changes() const { return changes_; }
   uint32_t ChangeCount() const { return changeCount_; }

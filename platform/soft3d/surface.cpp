@@ -12,8 +12,7 @@ HRESULT Surface::CreateImage(UINT width, UINT height, D3DFORMAT format, Surface*
   if (PixelBufferBytes(format, width, height, 1) > kMemoryBudget) return E_OUTOFMEMORY;
   Surface* created = new (std::nothrow) Surface(nullptr, true);
   if (!created) return E_OUTOFMEMORY;
-  if (FAILED(created->pixels_.Allocate(format, width, height, 1,
-                                       PixelBuffer::Contents::Unspecified))) {
+  if (FAILED(created->image_.Allocate(format, width, height))) {
     created->Release();
     return E_OUTOFMEMORY;
   }
@@ -25,8 +24,7 @@ HRESULT Surface::CreateBackBuffer(RefCounted* owner, UINT width, UINT height, D3
                                   UINT samples, bool lockable, Surface** surface) {
   Surface* created = new (std::nothrow) Surface(owner, lockable && samples == 1);
   if (!created) return E_OUTOFMEMORY;
-  const HRESULT result =
-      created->pixels_.Allocate(format, width, height, samples, PixelBuffer::Contents::Black);
+  const HRESULT result = created->target_.Allocate(format, width, height, samples);
   if (FAILED(result)) {
     delete created;
     return result;
@@ -60,14 +58,16 @@ ULONG Surface::Release() {
 
 HRESULT Surface::GetDesc(D3DSURFACE_DESC* desc) {
   if (!desc) return D3DERR_INVALIDCALL;
-  desc->Format = pixels_.Format();
+  const Image& memory = Memory();
+  const uint32_t samples = owner_ ? target_.Samples() : 1;
+  desc->Format = memory.Format();
   desc->Type = D3DRTYPE_SURFACE;
   desc->Usage = owner_ ? D3DUSAGE_RENDERTARGET : 0;
   desc->Pool = owner_ ? D3DPOOL_DEFAULT : D3DPOOL_SYSTEMMEM;
-  desc->Size = UINT(pixels_.Bytes());
-  desc->MultiSampleType = D3DMULTISAMPLE_TYPE(pixels_.Samples() == 1 ? 0 : pixels_.Samples());
-  desc->Width = pixels_.Width();
-  desc->Height = pixels_.Height();
+  desc->Size = UINT(memory.Bytes() * samples);
+  desc->MultiSampleType = D3DMULTISAMPLE_TYPE(samples == 1 ? 0 : samples);
+  desc->Width = memory.Width();
+  desc->Height = memory.Height();
   return D3D_OK;
 }
 
@@ -75,7 +75,8 @@ HRESULT Surface::LockRect(D3DLOCKED_RECT* lockedRect, CONST RECT* rect, DWORD fl
   if (seams::ShouldFail(seams::Call::LockRect)) return D3DERR_INVALIDCALL;
   constexpr DWORD kKnownFlags = D3DLOCK_READONLY | D3DLOCK_NOSYSLOCK | D3DLOCK_NO_DIRTY_UPDATE;
   if (!lockedRect || locked_ || !lockable_ || (flags & ~kKnownFlags)) return D3DERR_INVALIDCALL;
-  RECT area{0, 0, LONG(pixels_.Width()), LONG(pixels_.Height())};
+  const Image& memory = Memory();
+  RECT area{0, 0, LONG(memory.Width()), LONG(memory.Height())};
   if (rect) {
     if (rect->left < 0 || rect->top < 0 || rect->left >= rect->right || rect->top >= rect->bottom ||
         rect->right > area.right || rect->bottom > area.bottom) {
@@ -83,10 +84,9 @@ HRESULT Surface::LockRect(D3DLOCKED_RECT* lockedRect, CONST RECT* rect, DWORD fl
     }
     area = *rect;
   }
-  pixels_.ReadyAll();
-  lockedRect->Pitch = INT(pixels_.Pitch());
-  lockedRect->pBits =
-      pixels_.Row(uint32_t(area.top)) + size_t(area.left) * BytesPerPixel(pixels_.Format());
+  if (owner_) target_.ReadyAll();
+  lockedRect->Pitch = INT(memory.Pitch());
+  lockedRect->pBits = memory.Row(uint32_t(area.top)) + size_t(area.left) * memory.BytesPerPixel();
   locked_ = true;
   return D3D_OK;
 }

@@ -26,7 +26,10 @@ class Surface final : public IDirect3DSurface8, public RefCounted {
                                      DWORD flags) override;
   HRESULT STDMETHODCALLTYPE UnlockRect() override;
 
-  PixelBuffer& Pixels() { return pixels_; }
+  // A back buffer's colour.
+  RenderTarget& Target() { return target_; }
+  // The memory a lock gives: an image surface's, or a back buffer's sample 0 plane.
+  const Image& Memory() const { return owner_ ? target_.Plane() : image_; }
   bool IsLocked() const { return locked_; }
 
  private:
@@ -36,7 +39,8 @@ class Surface final : public IDirect3DSurface8, public RefCounted {
   const bool lockable_;
   ULONG ownerReferences_ = 0;  // the application's references to a back buffer
   bool locked_ = false;
-  PixelBuffer pixels_;
+  RenderTarget target_;  // a back buffer's
+  Image image_;          // an image surface's
 };
 
 }  // namespace soft3d

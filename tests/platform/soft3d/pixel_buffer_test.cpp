@@ -10,7 +10,9 @@
 
 namespace {
 
+using soft3d::DepthBuffer;
 using soft3d::PixelBuffer;
+using soft3d::RenderTarget;
 
 constexpr uint32_t kClear = 0x00112233, kDrawn = 0x00aabbcc;
 // Two tiles a row, the second one short.
@@ -19,7 +21,7 @@ constexpr uint32_t kWidth = PixelBuffer::kTileWidth + 36;
 class PixelBufferTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(buffer_.Allocate(D3DFMT_X8R8G8B8, kWidth, 2, 1, PixelBuffer::Contents::Black),
+    ASSERT_EQ(buffer_.Allocate(D3DFMT_X8R8G8B8, kWidth, 2, 1),
               D3D_OK);
     buffer_.Fill(kClear, 0, 0, kWidth, 2);
   }
@@ -41,7 +43,7 @@ class PixelBufferTest : public ::testing::Test {
     return row;
   }
 
-  PixelBuffer buffer_;
+  RenderTarget buffer_;
 };
 
 TEST_F(PixelBufferTest, WrittenBitsFollowTheDrawsAcrossTiles) {
@@ -90,8 +92,8 @@ TEST_F(PixelBufferTest, AWholeClearRenewsEveryTileButKeepsWhatChanged) {
 // took it.
 TEST(PixelBufferSamples, ReadyGivesEverySampleThePixelsValue) {
   constexpr uint32_t kSamples = 4;
-  PixelBuffer colour;
-  ASSERT_EQ(colour.Allocate(D3DFMT_X8R8G8B8, 8, 1, kSamples, PixelBuffer::Contents::Black), D3D_OK);
+  RenderTarget colour;
+  ASSERT_EQ(colour.Allocate(D3DFMT_X8R8G8B8, 8, 1, kSamples), D3D_OK);
   colour.Fill(kClear, 0, 0, 8, 1);
   colour.ShareSamples(0, {2, 4});
   for (uint32_t x = 2; x < 4; ++x) std::memcpy(colour.Sample(0, x, 0), &kDrawn, 4);
@@ -110,8 +112,8 @@ TEST(PixelBufferSamples, ReadyGivesEverySampleThePixelsValue) {
 
 TEST(PixelBufferSamples, DepthKeepsItsNoteForThePixelsThatTookIt) {
   constexpr uint32_t kNear = 0x100, kFar = 0x200;
-  PixelBuffer depth;
-  ASSERT_EQ(depth.Allocate(D3DFMT_D32, 8, 1, 2, PixelBuffer::Contents::Black), D3D_OK);
+  DepthBuffer depth;
+  ASSERT_EQ(depth.Allocate(D3DFMT_D32, 8, 1, 2), D3D_OK);
   depth.Fill(kFar, 0, 0, 8, 1);
   PixelBuffer::TileRow tiles = depth.Tiles(0);
   ASSERT_TRUE(tiles.TakeAs({0, 4}, kNear));
