@@ -91,11 +91,6 @@ class Rasterizer {
   void FillEdge(int64_t y, int64_t first, int64_t last, const SampleRows* atSample,
                 const uint32_t* sampleOf, uint32_t count, const SampleRows& centre,
                 const Gradients& gradients, Fragments& fragments);
-  // Steps along a line from `from` to `to`, giving each pixel on the target to
-  // plot(x, y, values).
-  template <class Plot>
-  void WalkLine(Position from, Position to, const double* a, const double* b, bool lastPixel,
-                Plot&& plot);
   // The vertex's values in the span writer's fixed point.
   void ToFixed(const ScreenVertex& vertex, double* values) const;
   // Writes pixels x to x + count - 1 of row y, `first` at the first and `steps` more
@@ -182,23 +177,37 @@ class Rasterizer {
       fragment.y = uint32_t(y);
       return fragment;
     }
-    // One sample's pixel of a line or point, with its own values.
+    // Starts a group of at most `samples` samples of a line's step or a point, each
+    // added by AddSample: the samples that fall in one pixel make one fragment,
+    // coloured by the first of them.
+    void StartGroup(uint32_t samples) {
+      if (count_ + samples > kBatch) Flush();
+      group_ = count_;
+    }
     void AddSample(int64_t x, int64_t y, uint32_t sample, const uint32_t* values) {
-      Fragment& fragment = Add(x, y);
-      fragment.covered = 1u << sample;
-      fragment.depth[sample] = values[0];
-      for (int c = 1; c < kValues; ++c) fragment.colour[c - 1] = values[c];
+      Fragment* fragment = fragments_ + group_;
+      while (fragment != fragments_ + count_ &&
+             (fragment->x != uint32_t(x) || fragment->y != uint32_t(y))) {
+        ++fragment;
+      }
+      if (fragment == fragments_ + count_) {
+        fragment = &Add(x, y);
+        fragment->covered = 0;
+        for (int c = 1; c < kValues; ++c) fragment->colour[c - 1] = values[c];
+      }
+      fragment->covered |= 1u << sample;
+      fragment->depth[sample] = values[0];
     }
 
    private:
     static constexpr uint32_t kBatch = 64;
     void Flush() {
       rasterizer_.writeFragments_(rasterizer_.fragmentTarget_, fragments_, count_);
-      count_ = 0;
+      count_ = group_ = 0;
     }
     Rasterizer& rasterizer_;
     Fragment fragments_[kBatch];
-    uint32_t count_ = 0;
+    uint32_t count_ = 0, group_ = 0;
   };
 
   PixelBuffer& colour_;
