@@ -7,7 +7,10 @@
 // pixel, coverage and depth are decided at each sample's position, and a
 // triangle's colour once a pixel, at its centre, as multisampling hardware does:
 // a pixel that a triangle covers whole takes the colour it takes with one sample.
-// Lines and points are drawn for each sample at its own position.
+// Lines and points cover a sample as they would cover a pixel centre there, and a
+// pixel's covered samples take the colour at the first of them. Pixels that a
+// triangle covers whole are written as runs (spans); the other pixels of a
+// multisampled primitive go as fragments (fragment_writer.h).
 #pragma once
 
 #include <cassert>
