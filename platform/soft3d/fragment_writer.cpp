@@ -51,52 +51,45 @@ struct Batch {
   bool shares, notes;
 };
 
-// Makes pixel x (`bit` of its tile) hold all its samples in memory, as ReadyPixel
-// does, for a writer of some of them.
-template <class Word>
-void Spread(const PixelBuffer& buffer, PixelBuffer::Tile& tile, uint32_t y, uint32_t x,
-            TileMask bit, const PixelSamples<Word>& pixel, uint32_t samples) {
-  if (tile.apart & bit) return;
-  pixel.SetAll(samples, buffer.HeldTogether(tile, y, x, bit));
-  tile.written |= bit;
-  tile.apart |= bit;
-}
-
 // The covered samples that pass the depth test, whose depth is written where the
 // rules write it.
 template <class DepthWord>
 uint32_t TestDepth(PixelBuffer& depth, const Batch& batch, const Fragment& fragment) {
   const DepthRule& rule = batch.rule;
-  const uint32_t x = fragment.x, y = fragment.y;
+  const uint32_t x = fragment.x, y = fragment.y, covered = fragment.covered;
   PixelBuffer::Tile& tile = depth.Record(y, x / kTileWidth);
   const TileMask bit = TileMask(1) << (x % kTileWidth);
   const PixelSamples<DepthWord> pixel(depth, y, x);
-  // A pixel holds the clear, the tile's noted depth, or its own depths in memory.
-  const bool inMemory = tile.apart & bit;
-  const uint32_t held = tile.written & bit ? tile.noted : batch.rules.clearedDepth;
-  uint32_t incoming[PixelBuffer::kMostSamples];
-  uint32_t passes = 0, differ = 0;
-  const uint32_t one = rule.Incoming(fragment.depth[__builtin_ctz(fragment.covered)]);
-  ForEachSample(fragment.covered, [&](uint32_t s) {
-    incoming[s] = rule.Incoming(fragment.depth[s]);
-    differ |= incoming[s] ^ one;
-    const uint32_t stored = inMemory ? uint32_t(pixel[s]) : held;
-    passes |= (rule.Passes(incoming[s], stored) & 1) << s;
-  });
-  if (!passes || !rule.Writes()) return passes;
-  if (!inMemory && !differ) {
+  const auto incoming = [&](uint32_t s) { return rule.Incoming(fragment.depth[s]); };
+  uint32_t passes = 0;
+  if (tile.apart & bit) {
+    ForEachSample(covered, [&](uint32_t s) {
+      passes |= (rule.Passes(incoming(s), uint32_t(pixel[s])) & 1) << s;
+    });
+  } else {
+    // The pixel holds the clear or the tile's note in every sample.
+    const uint32_t held = depth.HeldTogether(tile, y, x, bit);
+    const uint32_t one = incoming(uint32_t(__builtin_ctz(covered)));
+    uint32_t differ = 0;
+    ForEachSample(covered, [&](uint32_t s) {
+      differ |= incoming(s) ^ one;
+      passes |= (rule.Passes(incoming(s), held) & 1) << s;
+    });
+    if (!passes || !rule.Writes()) return passes;
     // Samples that all take one depth may leave it to the tile's note: flat drawing
     // covers whole tiles so.
-    if ((tile.written & bit) && one == tile.noted) return passes;
-    if (!(tile.written & bit) && passes == batch.all && batch.notes &&
+    if (!differ && (tile.written & bit) && one == tile.noted) return passes;
+    if (!differ && !(tile.written & bit) && passes == batch.all && batch.notes &&
         (!(tile.written & ~tile.apart) || tile.noted == one)) {
       tile.written |= bit;
       tile.noted = one;
       return passes;
     }
+    pixel.SetAll(batch.samples, held);
+    tile.written |= bit;
+    tile.apart |= bit;
   }
-  Spread(depth, tile, y, x, bit, pixel, batch.samples);
-  ForEachSample(passes, [&](uint32_t s) { pixel[s] = DepthWord(incoming[s]); });
+  if (rule.Writes()) ForEachSample(passes, [&](uint32_t s) { pixel[s] = DepthWord(incoming(s)); });
   return passes;
 }
 
@@ -122,7 +115,11 @@ void Store(PixelBuffer& colour, const Batch& batch, const Fragment& fragment, ui
     tile.written |= bit;
     tile.apart &= ~bit;
   } else {
-    Spread(colour, tile, y, x, bit, pixel, batch.samples);
+    if (!(tile.apart & bit)) {
+      pixel.SetAll(batch.samples, colour.HeldTogether(tile, y, x, bit));
+      tile.written |= bit;
+      tile.apart |= bit;
+    }
     ForEachSample(passes, replace);
   }
   if (differs) tile.changed = true;
