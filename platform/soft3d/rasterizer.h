@@ -187,19 +187,22 @@ class Rasterizer {
       if (count_ + samples > kBatch) Flush();
       group_ = count_;
     }
-    void AddSample(int64_t x, int64_t y, uint32_t sample, const uint32_t* values) {
+    // Adds the sample with its depth; the fragment when it is new, for the caller
+    // to colour.
+    Fragment* AddSample(int64_t x, int64_t y, uint32_t sample, uint32_t depth) {
       Fragment* fragment = fragments_ + group_;
       while (fragment != fragments_ + count_ &&
              (fragment->x != uint32_t(x) || fragment->y != uint32_t(y))) {
         ++fragment;
       }
-      if (fragment == fragments_ + count_) {
+      const bool made = fragment == fragments_ + count_;
+      if (made) {
         fragment = &Add(x, y);
         fragment->covered = 0;
-        for (int c = 1; c < kValues; ++c) fragment->colour[c - 1] = values[c];
       }
       fragment->covered |= 1u << sample;
-      fragment->depth[sample] = values[0];
+      fragment->depth[sample] = depth;
+      return made ? fragment : nullptr;
     }
 
    private:

@@ -85,8 +85,8 @@ class LineWalk {
       values[c] = uint32_t(kClamped ? std::clamp(value_[c], low_[c], high_[c]) : value_[c]);
     }
   }
-  void Values(uint32_t* values) const {
-    staysBetween_ ? Values<false>(values) : Values<true>(values);
+  uint32_t Value(int c) const {
+    return uint32_t(staysBetween_ ? value_[c] : std::clamp(value_[c], low_[c], high_[c]));
   }
   void Next() {
     --left_;
@@ -147,9 +147,10 @@ void Rasterizer::Line(const ScreenVertex& from, const ScreenVertex& to, bool las
     for (uint32_t i = 0; i < count; ++i) {
       LineWalk& walk = walks[i];
       if (!walk.Pixel() || walk.Along() != along) continue;
-      uint32_t values[kValues];
-      walk.Values(values);
-      if (OnTarget(walk.X(), walk.Y())) fragments.AddSample(walk.X(), walk.Y(), sampleOf[i], values);
+      if (OnTarget(walk.X(), walk.Y())) {
+        Fragment* made = fragments.AddSample(walk.X(), walk.Y(), sampleOf[i], walk.Value(0));
+        for (int c = 1; made && c < kValues; ++c) made->colour[c - 1] = walk.Value(c);
+      }
       walk.Next();
     }
   }
@@ -169,7 +170,9 @@ void Rasterizer::Point(const ScreenVertex& point) {
   fragments.StartGroup(colour_.Samples());
   ForEachSample([&](uint32_t sample, SampleOffset offset) {
     const int64_t x = PixelOf(at.x - offset.x), y = PixelOf(at.y - offset.y);
-    if (OnTarget(x, y)) fragments.AddSample(x, y, sample, values);
+    if (!OnTarget(x, y)) return;
+    Fragment* made = fragments.AddSample(x, y, sample, values[0]);
+    for (int c = 1; made && c < kValues; ++c) made->colour[c - 1] = values[c];
   });
 }
 
