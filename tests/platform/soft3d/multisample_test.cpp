@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/soft3d/multisample.h"
 #include "tests/platform/soft3d/device_fixture.h"
 
 namespace {
@@ -124,6 +125,57 @@ TEST_F(MultisampleTest, PixelsATriangleCoversWholeShowTheOneSamplePicture) {
       }
       EXPECT_GT(whole, 300u);
     }
+  }
+}
+
+// A line or a point covers a sample where it would cover the pixel centre with the
+// primitive moved against the sample's offset: each pixel shows the share of its
+// samples that the moved primitives, drawn with one sample, cover.
+TEST_F(MultisampleTest, LinesAndPointsCoverEachSampleAsAPixelCentre) {
+  constexpr UINT kSize = 12;
+  const std::vector<ScreenVertex> strip = {{0.6875f, 1.25f, 0.5f, 1, kWhite},
+                                           {10.5f, 4.875f, 0.5f, 1, kWhite},
+                                           {3.125f, 10.75f, 0.5f, 1, kWhite}};
+  const std::vector<ScreenVertex> points = {{5.5f, 8.5f, 0.5f, 1, kWhite},
+                                            {8.25f, 8.75f, 0.5f, 1, kWhite}};
+  const auto drawAll = [&](float dx, float dy) {
+    const auto moved = [&](std::vector<ScreenVertex> vertices) {
+      for (ScreenVertex& vertex : vertices) {
+        vertex.x += dx;
+        vertex.y += dy;
+      }
+      return vertices;
+    };
+    Draw(D3DPT_LINESTRIP, 2, moved(strip));
+    Draw(D3DPT_POINTLIST, 2, moved(points));
+  };
+  for (const uint32_t samples : {2u, 4u, 8u, 16u}) {
+    std::vector<uint32_t> covering(kSize * kSize, 0);
+    for (uint32_t s = 0; s < samples; ++s) {
+      const soft3d::SampleOffset offset = soft3d::SamplePosition(samples, s);
+      CreateMultisampledDevice(0, kSize, kSize);
+      drawAll(-offset.x / 256.0f, -offset.y / 256.0f);
+      const std::vector<std::string> lit = Coverage();
+      for (UINT y = 0; y < kSize; ++y) {
+        for (UINT x = 0; x < kSize; ++x) covering[y * kSize + x] += lit[y][x] == '#';
+      }
+      device_->Release();
+      device_ = nullptr;
+    }
+    CreateMultisampledDevice(int(samples), kSize, kSize);
+    drawAll(0, 0);
+    ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    seams::Frame frame;
+    ASSERT_TRUE(seams::LastPresentedFrame(&frame));
+    for (UINT y = 0; y < kSize; ++y) {
+      for (UINT x = 0; x < kSize; ++x) {
+        const uint32_t expected = (covering[y * kSize + x] * 255 + samples / 2) / samples;
+        EXPECT_EQ(frame.At(x, y) >> 16, expected)
+            << samples << " samples, pixel (" << x << ", " << y << ")";
+      }
+    }
+    device_->Release();
+    device_ = nullptr;
   }
 }
 
