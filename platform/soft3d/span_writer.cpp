@@ -50,12 +50,20 @@ Word* PixelAt(uint8_t* plane, uint32_t pitch, uint32_t x, uint32_t y) {
   return reinterpret_cast<Word*>(plane + size_t(y) * pitch) + x;
 }
 
-// Which pixels one pass of the path works on: one pixel, or a group of four lanes.
+// Which pixels one pass of the path works on: one pixel; a group of four lanes;
+// or, at the end of a span whose length is no multiple of four, a group whose
+// first `count` lanes are the span's last pixels, and whose other lanes stand for
+// nothing: they are neither read nor written, nor counted as changes.
 struct OnePixel {
   using Word = uint32_t;
 };
 struct FullGroup {
   using Word = Lanes;
+};
+struct TailGroup {
+  using Word = Lanes;
+  uint32_t count;
+  Lanes span;  // all ones in the span's lanes
 };
 
 template <class Pixel>
@@ -67,6 +75,10 @@ Lanes Load(const Pixel* at, FullGroup) {
   return LoadRaw(at, Lanes{});
 }
 template <class Pixel>
+Lanes Load(const Pixel* at, TailGroup tail) {
+  return LoadLanes(at, tail.count);
+}
+template <class Pixel>
 void Store(Pixel* at, uint32_t raw, OnePixel) {
   StoreRaw(at, raw);
 }
@@ -74,13 +86,18 @@ template <class Pixel>
 void Store(Pixel* at, Lanes raw, FullGroup) {
   StoreRaw(at, raw);
 }
+template <class Pixel>
+void Store(Pixel* at, Lanes raw, TailGroup tail) {
+  StoreLanes(at, raw, tail.count);
+}
+uint32_t SpanLanes(OnePixel) { return ~0u; }
+Lanes SpanLanes(FullGroup) { return Lanes{} + ~0u; }
+Lanes SpanLanes(TailGroup tail) { return tail.span; }
 
 // Runs `pass(i, values, group)` over the span: for four pixels at a time where the
-// pixel layout allows it and the span has four, else for one at a time. A span
-// whose length is no multiple of four ends with its last four pixels, some of them a
-// second time: writing a pixel again with the same values leaves it as it was,
-// since a pixel that passed the depth test and kept its depth passes it again
-// exactly when equal depths pass, and then writes the same.
+// pixel layout allows it and the span has four, the last group masked to the span's
+// pixels, else for one at a time. Every pixel is passed exactly once, as blending
+// needs: blending a pixel twice would not leave it as blending it once.
 //
 // Each `pass` returns the bits in which the colours it wrote differ from those
 // their pixels held; ForEachGroup says whether any did.
@@ -99,12 +116,7 @@ bool ForEachGroup(const Span& span, Pass pass) {
         differs |= pass(i, lanes, FullGroup{});
         lanes.Add(stride);
       }
-      if (i < count) {
-        const uint32_t last = count - kLaneCount;
-        const Values<Lanes> lastLanes = MakeValues<Lanes>(
-            [&](int c) { return ValueAt(span, c, last) + steps.Ramp(c); });
-        differs |= pass(last, lastLanes, FullGroup{});
-      }
+      if (i < count) differs |= pass(i, lanes, TailGroup{count - i, FirstLanes(count - i)});
       return (differs[0] | differs[1] | differs[2] | differs[3]) != 0;
     }
   }
@@ -150,7 +162,7 @@ Word Shade(const Values<Word>& v) {
 }
 
 // The store: the shaded colour where the pixels pass and `kept` elsewhere, and the
-// tested depth; gives the bits in which the colours differ from those held
+// tested depth; gives the bits in which the span's colours differ from those held
 // `before`.
 template <class Pixel, class DepthWord, class Group, class Word>
 Word StoreColourAndDepth(Pixel* colour, DepthWord* depth, Group group, Word before, Word shaded,
@@ -158,12 +170,12 @@ Word StoreColourAndDepth(Pixel* colour, DepthWord* depth, Group group, Word befo
   const Word after = Select(tested.passes, shaded, kept);
   Store(colour, after, group);
   Store(depth, tested.depth, group);
-  return before ^ after;
+  return (before ^ after) & SpanLanes(group);
 }
 template <class Pixel, class Group, class Word>
 Word StoreColour(Pixel* colour, Group group, Word before, Word shaded) {
   Store(colour, shaded, group);
-  return before ^ shaded;
+  return (before ^ shaded) & SpanLanes(group);
 }
 
 // What a span writer knows of the pixels under it: whether they hold the clear,

@@ -5,6 +5,8 @@
 //   shade       the interpolated colour, packed in the back buffer's format;
 //   (blend      to come here, between the shaded colour and the one held);
 //   store       colour and depth written under the masks.
+// A span whose length is no multiple of four ends with a group whose lanes past the
+// span are masked off, so that no pixel is written twice and none past the span.
 // The path is compiled once for each pairing of colour and depth layout, and
 // everything the rasterizer draws reaches the buffers through it.
 #pragma once
