@@ -154,9 +154,10 @@ DepthTested<Word> PassDepth(const DepthRule& rule, Word z, Word stored) {
   return {Word{} + ~0u, Select(Word{} + rule.Writes(), rule.Incoming(z), stored)};
 }
 
-// The raw colour of the levels held in 16.16 fixed point.
-template <class Format, class Word>
-Word Shade(const Values<Word>& v) {
+// The raw colour of the levels held in 16.16 fixed point, in Values or in a plot's
+// array of them.
+template <class Format, class PixelValues>
+auto Shade(const PixelValues& v) {
   const auto level = [&](int channel) { return v[kColourValues + channel] >> 16; };
   return Format::Pack(level(0), level(1), level(2), level(3));
 }
@@ -247,7 +248,7 @@ bool WritePlotsWithoutDepth(const SpanTarget& /*target*/, const Plot* plots, uin
   for (const Plot* plot = plots; plot != plots + count; ++plot) {
     auto* const colour = reinterpret_cast<typename Format::Pixel*>(plot->colour);
     differs |= StoreColour(colour, OnePixel{}, Load(colour, OnePixel{}),
-                           Shade<Format>(ValuesOf(plot->values)));
+                           Shade<Format>(plot->values));
   }
   return differs != 0;
 }
@@ -260,8 +261,8 @@ bool WritePlotsWithDepth(const SpanTarget& target, const Plot* plots, uint32_t c
   uint32_t differs = 0;
   for (const Plot* plot = plots; plot != plots + count; ++plot) {
     auto* const colour = reinterpret_cast<typename Format::Pixel*>(plot->colour);
-    const Values<uint32_t> values = ValuesOf(plot->values);
-    const uint32_t before = Load(colour, OnePixel{}), shaded = Shade<Format>(values);
+    const uint32_t before = Load(colour, OnePixel{});
+    const uint32_t shaded = Shade<Format>(plot->values);
     // Its depth passed over the cleared one when it was noted.
     if (plot->depthNoted) {
       differs |= StoreColour(colour, OnePixel{}, before, shaded);
@@ -270,7 +271,7 @@ bool WritePlotsWithDepth(const SpanTarget& target, const Plot* plots, uint32_t c
     auto* const depth = reinterpret_cast<DepthWord*>(plot->depth);
     const uint32_t kept = plot->colourCleared ? target.clearedColour : before;
     const DepthTested<uint32_t> tested =
-        TestDepth(rule, values[kDepthValue],
+        TestDepth(rule, plot->values[kDepthValue],
                   plot->depthCleared ? target.clearedDepth : Load(depth, OnePixel{}));
     differs |= StoreColourAndDepth(colour, depth, OnePixel{}, before, shaded, kept, tested);
   }
