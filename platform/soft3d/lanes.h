@@ -41,4 +41,28 @@ inline void StoreLanes(uint16_t* words, Lanes lanes) {
   std::memcpy(words, &halves, sizeof halves);
 }
 
+// The first `count` (one to three) of such words, the other lanes zero, and back
+// into those words alone: a group at the end of a run touches no memory past it.
+// Written out, as a loop becomes a call of memcpy.
+template <class Word>
+Lanes LoadLanes(const Word* words, uint32_t count) {
+  Lanes lanes{words[0], 0, 0, 0};
+  if (count > 1) lanes[1] = words[1];
+  if (count > 2) lanes[2] = words[2];
+  return lanes;
+}
+template <class Word>
+void StoreLanes(Word* words, Lanes lanes, uint32_t count) {
+  words[0] = Word(lanes[0]);
+  if (count > 1) words[1] = Word(lanes[1]);
+  if (count > 2) words[2] = Word(lanes[2]);
+}
+
+// All ones in the first `count` lanes, nothing in the others.
+inline Lanes FirstLanes(uint32_t count) {
+  // Signed, which SSE2 compares in one step.
+  using SignedLanes = int32_t __attribute__((vector_size(16)));
+  return reinterpret_cast<Lanes>(SignedLanes{0, 1, 2, 3} < int32_t(count));
+}
+
 }  // namespace soft3d

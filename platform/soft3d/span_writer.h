@@ -1,6 +1,14 @@
-// Writing runs of pixels: the depth test, the depth write and the colour in the
-// back buffer's own format, compiled once for each pairing of colour and depth
-// layout. Everything the rasterizer draws reaches the buffers through here.
+// Writing runs of pixels: the device's fragment stage. Every pixel of a span, four
+// at a time in SIMD lanes where the layout allows, goes down one path of steps:
+//   depth test  the interpolated depth against the stored (or cleared) one: a mask
+//               of the pixels that pass, and the depth each holds after it;
+//   shade       the interpolated colour, packed in the back buffer's format;
+//   (blend      to come here, between the shaded colour and the one held);
+//   store       colour and depth written under the masks.
+// A span whose length is no multiple of four ends with a group whose lanes past the
+// span are masked off, so that no pixel is written twice and none past the span.
+// The path is compiled once for each pairing of colour and depth layout, and
+// everything the rasterizer draws reaches the buffers through it.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +22,8 @@ namespace soft3d {
 // a fraction of 2^32, rounded for the depth buffer's precision; colours are in
 // 1/65536ths of a level of 0 to 255, rounded likewise.
 constexpr int kPixelValues = 5;
+// Where depth is among them, and where the four colour channels begin.
+constexpr int kDepthValue = 0, kColourValues = 1;
 
 // How each value changes from one pixel to the next, with what the writers derive
 // from it, made once for all the spans that share it (the rows of a triangle).

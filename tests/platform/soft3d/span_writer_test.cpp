@@ -1,11 +1,13 @@
 // The span writers' shortcuts leave the pixels the plain way leaves: over pixels
 // that hold the clear, the writer that reads nothing writes what the reading one
 // writes; a span written at once, four pixels at a time, leaves what its pixels
-// written one by one leave; and every writer says whether it changed a colour.
+// written one by one leave; a span writes its own pixels and none beside them; and
+// every writer says whether it changed a colour, of its own pixels alone.
 #include "platform/soft3d/span_writer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -43,7 +45,8 @@ class Row {
       : colourBytes_(soft3d::BytesPerPixel(layout.colour)),
         depthBytes_(soft3d::BytesPerPixel(layout.depth)),
         colour_(kRowPixels * colourBytes_),
-        depth_(kRowPixels * 4) {
+        // No more than the row, so that a span at its end ends the memory.
+        depth_(kRowPixels * std::max(depthBytes_, 1u)) {
     target_.colour = colour_.data();
     target_.colourPitch = uint32_t(colour_.size());
     target_.colourStride = colourBytes_;
@@ -69,6 +72,11 @@ class Row {
   void HoldNoise(std::mt19937& random) {
     for (uint8_t& byte : colour_) byte = uint8_t(random());
     for (uint8_t& byte : depth_) byte = uint8_t(random());
+  }
+
+  // Gives pixel x the raw colour.
+  void SetColour(uint32_t x, uint32_t raw) {
+    std::memcpy(&colour_[x * colourBytes_], &raw, colourBytes_);
   }
 
   const SpanTarget& Target() const { return target_; }
@@ -179,19 +187,24 @@ TEST(SpanWriterTest, ASpanLeavesWhatItsPixelsWrittenOneByOneLeave) {
   });
 }
 
+// The three span writers of a layout, named.
+struct NamedWriter {
+  const char* name;
+  soft3d::SpanWriter writer;
+};
+std::vector<NamedWriter> SpanWritersOf(const SpanWriters& writers) {
+  return {{"over stored", writers.overStored},
+          {"over cleared", writers.overCleared},
+          {"colour over cleared", writers.colourOverCleared}};
+}
+
 // Presenting passes over pixels whose colour no writer changed: every writer says
 // that it changed a colour exactly when the colour bytes differ, over values of
 // their own and over its own output again.
 TEST(SpanWriterTest, EveryWriterSaysWhetherItChangedAColour) {
   ForEveryCase([](const Layout& layout, uint32_t passes, bool write, uint32_t count) {
     const SpanWriters writers = soft3d::ChooseSpanWriters(layout.colour, layout.depth);
-    const struct {
-      const char* name;
-      soft3d::SpanWriter writer;
-    } spanWriters[] = {{"over stored", writers.overStored},
-                       {"over cleared", writers.overCleared},
-                       {"colour over cleared", writers.colourOverCleared}};
-    for (const auto& w : spanWriters) {
+    for (const NamedWriter& w : SpanWritersOf(writers)) {
       std::mt19937 random(count);
       Row row(layout, passes, write);
       row.HoldNoise(random);
@@ -219,6 +232,67 @@ TEST(SpanWriterTest, EveryWriterSaysWhetherItChangedAColour) {
           << Describe(layout, passes, write, count) << ", plots, " << pass;
     }
   });
+}
+
+// Every length up to two groups of four and one more, so that a span ends with
+// each remainder after a group and without one.
+const uint32_t kShortLengths[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+
+// Around the span the pixels hold the clear, a colour far from any the span
+// shades, and a depth that passes: a pixel written past either end would change.
+// A span at the row's end ends the memory too, and a read or write past it is left
+// to the sanitizers to catch.
+TEST(SpanWriterTest, ASpanWritesEachOfItsPixelsAndNoneBesideThem) {
+  for (const Layout& layout : kLayouts) {
+    const SpanWriters writers = soft3d::ChooseSpanWriters(layout.colour, layout.depth);
+    const uint32_t bytes = soft3d::BytesPerPixel(layout.colour);
+    for (const NamedWriter& w : SpanWritersOf(writers)) {
+      for (const uint32_t count : kShortLengths) {
+        for (const uint32_t x : {5u, kRowPixels - count}) {
+          Row row(layout, /*depthPasses=*/7, /*depthWrite=*/true);
+          row.HoldClear();
+          TestSpan test = CrossingSpan(count, row.Target());
+          test.span.x = x;
+          const std::vector<uint8_t> before = row.Colours();
+          const std::vector<uint8_t> left = row.Pixels(0, x);
+          const std::vector<uint8_t> right = row.Pixels(x + count, kRowPixels);
+          const std::string where =
+              Describe(layout, 7, true, count) + ", " + w.name + ", from " + std::to_string(x);
+          EXPECT_TRUE(w.writer(row.Target(), test.span)) << where;
+          EXPECT_EQ(row.Pixels(0, x), left) << where;
+          EXPECT_EQ(row.Pixels(x + count, kRowPixels), right) << where;
+          for (uint32_t i = x; i < x + count; ++i) {
+            EXPECT_NE(std::memcmp(&row.Colours()[i * bytes], &before[i * bytes], bytes), 0)
+                << where << ", pixel " << i;
+          }
+        }
+      }
+    }
+  }
+}
+
+// Over its own output the span changes nothing and says so, whatever its last
+// group's lanes past the span come to; with its last pixel alone changed since, it
+// says that it changed a colour.
+TEST(SpanWriterTest, ASpanTellsAChangeOfItsLastPixelAloneAndNothingPastIt) {
+  for (const Layout& layout : kLayouts) {
+    const SpanWriters writers = soft3d::ChooseSpanWriters(layout.colour, layout.depth);
+    for (const NamedWriter& w : SpanWritersOf(writers)) {
+      for (const uint32_t count : kShortLengths) {
+        std::mt19937 random(count);
+        Row row(layout, /*depthPasses=*/7, /*depthWrite=*/false);
+        row.HoldNoise(random);
+        const TestSpan test = CrossingSpan(count, row.Target());
+        w.writer(row.Target(), test.span);
+        const std::string where = Describe(layout, 7, false, count) + ", " + w.name;
+        EXPECT_FALSE(w.writer(row.Target(), test.span)) << where << ", again";
+        const std::vector<uint8_t> written = row.Colours();
+        row.SetColour(5 + count - 1, row.Target().clearedColour);
+        EXPECT_TRUE(w.writer(row.Target(), test.span)) << where << ", its last pixel changed";
+        EXPECT_EQ(row.Colours(), written) << where;
+      }
+    }
+  }
 }
 
 }  // namespace
