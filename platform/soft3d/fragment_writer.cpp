@@ -99,7 +99,7 @@ template <class Format>
 void Store(PixelBuffer& colour, const Batch& batch, const Fragment& fragment, uint32_t passes) {
   using Pixel = typename Format::Pixel;
   const uint32_t x = fragment.x, y = fragment.y;
-  const uint32_t* c = fragment.colour;
+  const uint32_t* c = fragment.values + kColourValues;
   const uint32_t raw = Format::Pack(c[0] >> 16, c[1] >> 16, c[2] >> 16, c[3] >> 16);
   PixelBuffer::Tile& tile = colour.Record(y, x / kTileWidth);
   const TileMask bit = TileMask(1) << (x % kTileWidth);

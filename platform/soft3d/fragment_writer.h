@@ -17,9 +17,10 @@ namespace soft3d {
 struct Fragment {
   uint32_t x, y;
   uint32_t covered;  // bit i for sample i
-  // Red, green, blue and alpha as spans hold them: the values after depth.
-  uint32_t colour[kPixelValues - 1];
-  uint32_t depth[PixelBuffer::kMostSamples];  // of each covered sample, as spans hold it
+  // The pixel's values as a span holds them, worked out once for all its samples;
+  // but depth, which each covered sample has of its own.
+  uint32_t values[kPixelValues];
+  uint32_t depth[PixelBuffer::kMostSamples];
 };
 
 // Where fragments go: the colour buffer, and the depth buffer when there is a depth

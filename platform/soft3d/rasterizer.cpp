@@ -19,7 +19,7 @@ Rasterizer::Rasterizer(RenderTarget& colour, DepthBuffer* depth, const RasterSet
   // Spans and plotted pixels are written in sample 0's plane.
   target_.colour = colour.Row(0);
   target_.colourPitch = colour.Pitch();
-  target_.colourStride = BytesPerPixel(colour.Format());
+  target_.colourBytes = BytesPerPixel(colour.Format());
   target_.clearedColour = colour.ClearValue();
   if (depth_) {
     const uint32_t bits = DepthBits(depth_->Format());

@@ -147,7 +147,7 @@ class Rasterizer {
       plot.x = uint32_t(x);
       plot.y = uint32_t(y);
       const SpanTarget& target = rasterizer_.target_;
-      plot.colour = target.colour + size_t(y) * target.colourPitch + size_t(x) * target.colourStride;
+      plot.colour = target.colour + size_t(y) * target.colourPitch + size_t(x) * target.colourBytes;
       plot.depth = target.depth ? target.depth + size_t(y) * target.depthPitch +
                                       size_t(x) * target.depthBytes
                                 : nullptr;

@@ -148,8 +148,9 @@ void Rasterizer::Line(const ScreenVertex& from, const ScreenVertex& to, bool las
       LineWalk& walk = walks[i];
       if (!walk.Pixel() || walk.Along() != along) continue;
       if (OnTarget(walk.X(), walk.Y())) {
-        Fragment* made = fragments.AddSample(walk.X(), walk.Y(), sampleOf[i], walk.Value(0));
-        for (int c = 1; made && c < kValues; ++c) made->colour[c - 1] = walk.Value(c);
+        Fragment* made =
+            fragments.AddSample(walk.X(), walk.Y(), sampleOf[i], walk.Value(kDepthValue));
+        for (int c = kColourValues; made && c < kValues; ++c) made->values[c] = walk.Value(c);
       }
       walk.Next();
     }
@@ -171,8 +172,8 @@ void Rasterizer::Point(const ScreenVertex& point) {
   ForEachSample([&](uint32_t sample, SampleOffset offset) {
     const int64_t x = PixelOf(at.x - offset.x), y = PixelOf(at.y - offset.y);
     if (!OnTarget(x, y)) return;
-    Fragment* made = fragments.AddSample(x, y, sample, values[0]);
-    for (int c = 1; made && c < kValues; ++c) made->colour[c - 1] = values[c];
+    Fragment* made = fragments.AddSample(x, y, sample, values[kDepthValue]);
+    for (int c = kColourValues; made && c < kValues; ++c) made->values[c] = values[c];
   });
 }
 

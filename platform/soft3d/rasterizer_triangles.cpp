@@ -313,15 +313,15 @@ void Rasterizer::FillEdge(int64_t y, int64_t first, int64_t last, const SampleRo
     for (uint32_t i = 0; i < count; ++i) {
       if (!(covered >> i & 1)) continue;
       fragment.covered |= 1u << sampleOf[i];
-      fragment.depth[sampleOf[i]] = atSample[i].At(0, x);
+      fragment.depth[sampleOf[i]] = atSample[i].At(kDepthValue, x);
     }
     if (centre.Covers(x)) {
-      for (int c = 1; c < kValues; ++c) fragment.colour[c - 1] = centre.At(c, x);
+      for (int c = kColourValues; c < kValues; ++c) fragment.values[c] = centre.At(c, x);
     } else {
-      for (int c = 1; c < kValues; ++c) {
+      for (int c = kColourValues; c < kValues; ++c) {
         const double value =
             gradients.at[c] + gradients.perX[c] * double(x) + gradients.perY[c] * double(y);
-        fragment.colour[c - 1] = uint32_t(int64_t(std::clamp(value, 0.0, kHighest[c])));
+        fragment.values[c] = uint32_t(int64_t(std::clamp(value, 0.0, kHighest[c])));
       }
     }
   }

@@ -7,8 +7,10 @@
 //   store       colour and depth written under the masks.
 // A span whose length is no multiple of four ends with a group whose lanes past the
 // span are masked off, so that no pixel is written twice and none past the span.
-// The path is compiled once for each pairing of colour and depth layout, and
-// everything the rasterizer draws reaches the buffers through it.
+// The path is compiled once for each pairing of colour and depth layout. With one
+// sample a pixel everything the rasterizer draws reaches the buffers through it;
+// with several, the pixels on a primitive's edges go as fragments instead
+// (fragment_writer.h).
 #pragma once
 
 #include <cstdint>
@@ -52,13 +54,11 @@ struct Span {
   const SpanSteps* steps;
 };
 
-// One sample plane of the back buffer and the depth buffer, and the depth test.
+// Sample 0's plane of the back buffer and the depth buffer, and the depth test.
 struct SpanTarget {
   uint8_t* colour = nullptr;
   uint32_t colourPitch = 0;
-  // Bytes from one pixel to the next: more than a pixel's for a multisampled
-  // colour buffer's samples past the first, which only pixels alone are written to.
-  uint32_t colourStride = 0;
+  uint32_t colourBytes = 0;  // of a pixel
   uint8_t* depth = nullptr;  // none: no test and no write
   uint32_t depthPitch = 0;
   uint32_t depthBytes = 0;  // of a pixel
@@ -75,7 +75,7 @@ struct SpanTarget {
 // the buffer's clear, as a span over cleared pixels is.
 struct Plot {
   uint32_t x, y;
-  // Its colour and depth (none without depth) in the sample planes it is drawn in.
+  // Its colour and depth (none without depth).
   uint8_t* colour;
   uint8_t* depth;
   uint32_t values[kPixelValues];

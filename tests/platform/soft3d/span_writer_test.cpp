@@ -49,7 +49,7 @@ class Row {
         depth_(kRowPixels * std::max(depthBytes_, 1u)) {
     target_.colour = colour_.data();
     target_.colourPitch = uint32_t(colour_.size());
-    target_.colourStride = colourBytes_;
+    target_.colourBytes = colourBytes_;
     target_.clearedColour = soft3d::PackColour(layout.colour, 0xff406080);
     if (layout.depth != D3DFMT_UNKNOWN) {
       target_.depth = depth_.data();
