@@ -46,6 +46,9 @@ class FloorSteps {
         stepRemainder_(step - stepQuotient_ * positiveDivisor) {}
 
   int64_t Value() const { return quotient_; }
+  // What the division leaves: start + i * step - Value() * divisor, from 0 up to
+  // the divisor.
+  int64_t Remainder() const { return remainder_; }
   // Without a branch: whether the remainder carries follows the slope, which no
   // predictor guesses.
   void Next() {

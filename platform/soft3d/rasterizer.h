@@ -38,7 +38,8 @@ struct RasterSettings {
   DWORD sampleMask = 0xffffffff;
 };
 
-class SampleRows;
+class CentreRows;
+class SampleCoverage;
 
 class Rasterizer {
  public:
@@ -86,13 +87,13 @@ class Rasterizer {
   // Writes pixels first to last of row y, all of whose samples are inside, with
   // one colour each, the centre's (its row `centre`), in sample 0's plane alone,
   // when every sample passes the depth test there at one depth over the cleared
-  // depth (each sample's row in atSample): false, with nothing written, when not.
+  // depth: false, with nothing written, when not.
   bool FillShared(uint32_t y, int64_t first, int64_t last, const Span& centre,
-                  const Span* const* atSample);
+                  const SampleCoverage& coverage);
   // Pixels first to last of row y, on a triangle's edges, as fragments of the
-  // samples drawn (`count` of them, each with its rows and its sample's number).
-  void FillEdge(int64_t y, int64_t first, int64_t last, const SampleRows* atSample,
-                const uint32_t* sampleOf, uint32_t count, const SampleRows& centre,
+  // samples drawn (`count` of them, sample i being sample number sampleOf[i]).
+  void FillEdge(int64_t y, int64_t first, int64_t last, const SampleCoverage& coverage,
+                const uint32_t* sampleOf, uint32_t count, const CentreRows& centre,
                 const Gradients& gradients, Fragments& fragments);
   // The vertex's values in the span writer's fixed point.
   void ToFixed(const ScreenVertex& vertex, double* values) const;

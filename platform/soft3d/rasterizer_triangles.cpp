@@ -176,29 +176,25 @@ void Rasterizer::FillTriangle(const Position* corners, const Gradients& gradient
   }
 }
 
-// One set of positions of a triangle's rows: the pixel centres, or one sample's, each
-// row's pixels inside and their values as a span, exactly as a triangle drawn with
-// one sample a pixel at those positions gives them.
-class SampleRows {
+// The pixel centres of a multisampled triangle's rows: each row's pixels inside and
+// their values as a span, exactly as a triangle drawn with one sample a pixel gives
+// them.
+class CentreRows {
  public:
-  // `values` of them, from depth on: the others are left at 0.
   void Start(const Rasterizer::Position* corners, const Rasterizer::Gradients& gradients,
-             int64_t width, int64_t height, int values) {
+             int64_t width, int64_t height) {
     gradients_ = &gradients;
-    values_ = values;
     RowsOf(corners, height, &top_, &bottom_);
     rows_ = TriangleRows(corners, top_, width);
-    int64_t step[kPixelValues] = {};
-    for (int c = 0; c < values_; ++c) {
+    int64_t step[kPixelValues];
+    for (int c = 0; c < kPixelValues; ++c) {
       step[c] = std::llround(gradients.perX[c]);
       row_[c] = gradients.at[c] + gradients.perY[c] * double(top_);
     }
     steps_ = SpanSteps(step);
     span_ = Span{};
   }
-  int64_t Top() const { return top_; }
-  int64_t Bottom() const { return bottom_; }
-  // Moves to row y, the next after the last (from any row above Top() on).
+  // Moves to row y, the next after the last (from any row above the top on).
   void Row(int64_t y) {
     left_ = 0;
     right_ = -1;
@@ -210,17 +206,18 @@ class SampleRows {
       span_.count = uint32_t(right_ - left_ + 1);
       span_.steps = &steps_;
       if (gradients_->stayInRange) {
-        // The values past `values_` stay at the 0 that Start gave them.
-        for (int c = 0; c < values_; ++c) {
+        for (int c = 0; c < kPixelValues; ++c) {
           span_.first[c] = uint32_t(int64_t(row_[c] + gradients_->perX[c] * double(left_)));
         }
       } else {
-        double first[kPixelValues] = {};
-        for (int c = 0; c < values_; ++c) first[c] = row_[c] + gradients_->perX[c] * double(left_);
+        double first[kPixelValues];
+        for (int c = 0; c < kPixelValues; ++c) {
+          first[c] = row_[c] + gradients_->perX[c] * double(left_);
+        }
         Rasterizer::ClampSpan(span_, first, &ending_);
       }
     }
-    for (int c = 0; c < values_; ++c) row_[c] += gradients_->perY[c];
+    for (int c = 0; c < kPixelValues; ++c) row_[c] += gradients_->perY[c];
   }
   int64_t Left() const { return left_; }
   int64_t Right() const { return right_; }
@@ -234,66 +231,176 @@ class SampleRows {
  private:
   const Rasterizer::Gradients* gradients_ = nullptr;
   TriangleRows rows_;
-  int values_ = kPixelValues;
   int64_t top_ = 0, bottom_ = -1, left_ = 0, right_ = -1;
   double row_[kPixelValues] = {};
   SpanSteps steps_, ending_;
   Span span_{};
 };
 
+// The samples' rows of a multisampled triangle: for each sample drawn, each row's
+// pixels whose sample lies inside, by the same rule as TriangleRows, and the
+// sample's depth there. A sample's edge functions are the centre's moved by a
+// constant, so each edge is stepped once for all samples: a sample's bound is the
+// centre's quotient and the constant's, with a carry when their remainders reach
+// the divisor.
+class SampleCoverage {
+ public:
+  SampleCoverage(const Rasterizer::Position* corners, const Rasterizer::Gradients& gradients,
+                 const SampleOffset* offsets, uint32_t count, int64_t width, int64_t height)
+      : gradients_(gradients), count_(count), width_(width) {
+    top_ = height;
+    bottom_ = -1;
+    for (uint32_t i = 0; i < count; ++i) {
+      const SampleOffset& o = offsets[i];
+      const Rasterizer::Position shifted[3] = {{corners[0].x - o.x, corners[0].y - o.y},
+                                               {corners[1].x - o.x, corners[1].y - o.y},
+                                               {corners[2].x - o.x, corners[2].y - o.y}};
+      RowsOf(shifted, height, &samples_[i].top, &samples_[i].bottom);
+      top_ = std::min(top_, samples_[i].top);
+      bottom_ = std::max(bottom_, samples_[i].bottom);
+    }
+    // Each sample's depth is the triangle's plane's at the sample.
+    const double perX = gradients.perX[kDepthValue], perY = gradients.perY[kDepthValue];
+    for (uint32_t i = 0; i < count; ++i) {
+      samples_[i].depthRow = gradients.at[kDepthValue] +
+                             (perX * offsets[i].x + perY * offsets[i].y) / kSubpixels +
+                             perY * double(top_);
+    }
+    for (int e = 0; e < 3; ++e) {
+      const Rasterizer::Position& from = corners[e];
+      const Rasterizer::Position& to = corners[(e + 1) % 3];
+      Edge& edge = edges_[e];
+      edge.dy = to.y - from.y;
+      const int64_t dx = to.x - from.x;
+      const int64_t bias = edge.dy < 0 || (edge.dy == 0 && dx > 0) ? 0 : 1;
+      // Less the bias: inside is where it is at least 0.
+      edge.k = dx * (top_ * kSubpixels - from.y) + edge.dy * from.x - bias;
+      edge.kStep = dx * kSubpixels;
+      edge.divisor = edge.dy == 0 ? 1 : std::llabs(edge.dy) * kSubpixels;
+      edge.bound = FloorSteps(edge.k, edge.kStep, edge.divisor);
+      for (uint32_t i = 0; i < count; ++i) {
+        const int64_t moved = dx * offsets[i].y - edge.dy * offsets[i].x;
+        edge.moved[i] = moved;
+        edge.quotient[i] = FloorDiv(moved, edge.divisor);
+        edge.remainder[i] = moved - edge.quotient[i] * edge.divisor;
+      }
+    }
+    depthStep_ = std::llround(perX);
+  }
+  int64_t Top() const { return top_; }
+  int64_t Bottom() const { return bottom_; }
+  // Moves to row y, the next after the last, from Top() on.
+  void Row(int64_t y) {
+    for (uint32_t i = 0; i < count_; ++i) {
+      Sample& sample = samples_[i];
+      sample.left = 0;
+      sample.right = y < sample.top || y > sample.bottom ? -1 : width_ - 1;
+    }
+    for (Edge& edge : edges_) {
+      for (uint32_t i = 0; i < count_; ++i) {
+        Sample& sample = samples_[i];
+        const int64_t bound = edge.bound.Value() + edge.quotient[i] +
+                              (edge.bound.Remainder() + edge.remainder[i] >= edge.divisor);
+        if (edge.dy < 0) {
+          sample.left = std::max(sample.left, -bound);
+        } else if (edge.dy > 0) {
+          sample.right = std::min(sample.right, bound);
+        } else if (edge.k + edge.moved[i] < 0) {
+          sample.right = -1;
+        }
+      }
+      edge.bound.Next();
+      edge.k += edge.kStep;
+    }
+    for (uint32_t i = 0; i < count_; ++i) {
+      Sample& sample = samples_[i];
+      if (sample.left <= sample.right) {
+        const double first =
+            sample.depthRow + gradients_.perX[kDepthValue] * double(sample.left);
+        sample.depth = gradients_.stayInRange
+                           ? int64_t(first)
+                           : int64_t(std::clamp(first, 0.0, kHighest[kDepthValue]));
+      }
+      sample.depthRow += gradients_.perY[kDepthValue];
+    }
+  }
+  int64_t Left(uint32_t i) const { return samples_[i].left; }
+  int64_t Right(uint32_t i) const { return samples_[i].right; }
+  bool Covers(uint32_t i, int64_t x) const {
+    return x >= samples_[i].left && x <= samples_[i].right;
+  }
+  // Whether the depth is the same along each sample's rows.
+  bool FlatRows() const { return depthStep_ == 0; }
+  // Sample i's depth at pixel x of the row, which the sample's row covers: the
+  // first pixel's stepped on, as a span steps it, kept within range.
+  uint32_t Depth(uint32_t i, int64_t x) const {
+    const int64_t depth = samples_[i].depth + depthStep_ * (x - samples_[i].left);
+    if (gradients_.stayInRange) return uint32_t(depth);
+    return uint32_t(std::clamp<int64_t>(depth, 0, int64_t(kHighest[kDepthValue])));
+  }
+
+ private:
+  struct Edge {
+    int64_t dy, k, kStep, divisor;
+    FloorSteps bound;  // of the centre's edge function
+    // Each sample's edge function less the centre's, and that as quotient and
+    // remainder of the divisor.
+    int64_t moved[PixelBuffer::kMostSamples], quotient[PixelBuffer::kMostSamples],
+        remainder[PixelBuffer::kMostSamples];
+  };
+  struct Sample {
+    int64_t top, bottom, left, right, depth;
+    double depthRow;
+  };
+  const Rasterizer::Gradients& gradients_;
+  uint32_t count_;
+  int64_t width_, top_, bottom_, depthStep_;
+  Edge edges_[3];
+  Sample samples_[PixelBuffer::kMostSamples];
+};
+
 void Rasterizer::FillSampledTriangle(const Position* corners, const Gradients& gradients) {
   const uint32_t samples = colour_.Samples();
   const int64_t width = colour_.Width(), height = colour_.Height();
   // The centres give the colours; each sample its coverage and its depth there.
-  SampleRows centre;
-  centre.Start(corners, gradients, width, height, kValues);
-  SampleRows atSample[PixelBuffer::kMostSamples];
-  Gradients sampleGradients[PixelBuffer::kMostSamples];
+  SampleOffset offsets[PixelBuffer::kMostSamples];
   uint32_t sampleOf[PixelBuffer::kMostSamples];
-  const Span* spans[PixelBuffer::kMostSamples];
   uint32_t count = 0;
-  int64_t top = height, bottom = -1;
   ForEachSample([&](uint32_t sample, SampleOffset offset) {
-    // Moving the triangle against the offset puts the sample on the pixel centre.
-    Position shifted[3];
-    for (int i = 0; i < 3; ++i) shifted[i] = {corners[i].x - offset.x, corners[i].y - offset.y};
-    Gradients& at = sampleGradients[count];
-    at = gradients;
-    at.at[0] += (gradients.perX[0] * offset.x + gradients.perY[0] * offset.y) / kSubpixels;
-    atSample[count].Start(shifted, at, width, height, 1);
-    top = std::min(top, atSample[count].Top());
-    bottom = std::max(bottom, atSample[count].Bottom());
-    spans[count] = &atSample[count].RowSpan();
+    offsets[count] = offset;
     sampleOf[count++] = sample;
   });
+  SampleCoverage coverage(corners, gradients, offsets, count, width, height);
+  CentreRows centre;
+  centre.Start(corners, gradients, width, height);
   // Every sample drawn: the pixels all of whose samples are inside may share one colour.
   const bool mayShare = count == samples && colour_.SharesSamples();
 
   Fragments fragments(*this);
-  for (int64_t y = top; y <= bottom; ++y) {
+  for (int64_t y = coverage.Top(); y <= coverage.Bottom(); ++y) {
     centre.Row(y);
+    coverage.Row(y);
     int64_t first = width, last = -1, sharedFirst = centre.Left(), sharedLast = centre.Right();
     for (uint32_t i = 0; i < count; ++i) {
-      atSample[i].Row(y);
-      if (atSample[i].Left() > atSample[i].Right()) {
+      if (coverage.Left(i) > coverage.Right(i)) {
         sharedLast = sharedFirst - 1;
         continue;
       }
-      first = std::min(first, atSample[i].Left());
-      last = std::max(last, atSample[i].Right());
-      sharedFirst = std::max(sharedFirst, atSample[i].Left());
-      sharedLast = std::min(sharedLast, atSample[i].Right());
+      first = std::min(first, coverage.Left(i));
+      last = std::max(last, coverage.Right(i));
+      sharedFirst = std::max(sharedFirst, coverage.Left(i));
+      sharedLast = std::min(sharedLast, coverage.Right(i));
     }
     if (first > last) continue;
-    if (!mayShare || !FillShared(uint32_t(y), sharedFirst, sharedLast, centre.RowSpan(), spans)) {
+    if (!mayShare || !FillShared(uint32_t(y), sharedFirst, sharedLast, centre.RowSpan(), coverage)) {
       sharedFirst = 1;
       sharedLast = 0;
     }
     // The rest, on the edges, left of the shared pixels and right of them (with none
     // shared, the two runs meet between pixels 0 and 1).
-    FillEdge(y, first, std::min(last, sharedFirst - 1), atSample, sampleOf, count, centre,
+    FillEdge(y, first, std::min(last, sharedFirst - 1), coverage, sampleOf, count, centre,
              gradients, fragments);
-    FillEdge(y, std::max(first, sharedLast + 1), last, atSample, sampleOf, count, centre,
+    FillEdge(y, std::max(first, sharedLast + 1), last, coverage, sampleOf, count, centre,
              gradients, fragments);
   }
 }
@@ -301,19 +408,19 @@ void Rasterizer::FillSampledTriangle(const Position* corners, const Gradients& g
 // Pixels first to last of row y, each a fragment of the samples whose rows cover it.
 // A pixel's colour is worked out once for all its samples: the centre's, or, where
 // the centre is outside, the triangle's plane's there, kept within its range.
-void Rasterizer::FillEdge(int64_t y, int64_t first, int64_t last, const SampleRows* atSample,
-                          const uint32_t* sampleOf, uint32_t count, const SampleRows& centre,
+void Rasterizer::FillEdge(int64_t y, int64_t first, int64_t last, const SampleCoverage& coverage,
+                          const uint32_t* sampleOf, uint32_t count, const CentreRows& centre,
                           const Gradients& gradients, Fragments& fragments) {
   for (int64_t x = first; x <= last; ++x) {
     uint32_t covered = 0;
-    for (uint32_t i = 0; i < count; ++i) covered |= uint32_t(atSample[i].Covers(x)) << i;
+    for (uint32_t i = 0; i < count; ++i) covered |= uint32_t(coverage.Covers(i, x)) << i;
     if (!covered) continue;
     Fragment& fragment = fragments.Add(x, y);
     fragment.covered = 0;
     for (uint32_t i = 0; i < count; ++i) {
       if (!(covered >> i & 1)) continue;
       fragment.covered |= 1u << sampleOf[i];
-      fragment.depth[sampleOf[i]] = atSample[i].At(kDepthValue, x);
+      fragment.depth[sampleOf[i]] = coverage.Depth(i, x);
     }
     if (centre.Covers(x)) {
       for (int c = kColourValues; c < kValues; ++c) fragment.values[c] = centre.At(c, x);
@@ -328,20 +435,18 @@ void Rasterizer::FillEdge(int64_t y, int64_t first, int64_t last, const SampleRo
 }
 
 bool Rasterizer::FillShared(uint32_t y, int64_t first, int64_t last, const Span& centre,
-                            const Span* const* atSample) {
+                            const SampleCoverage& coverage) {
   if (first > last) return false;
   const PixelBuffer::Run run(uint32_t(first), uint32_t(last + 1));
   const uint32_t samples = colour_.Samples();
   if (depth_) {
     PixelBuffer::TileRow tiles = depth_->Tiles(y);
-    if (!tiles.AllCleared(run)) return false;
+    if (!coverage.FlatRows() || !tiles.AllCleared(run)) return false;
     uint32_t raw[PixelBuffer::kMostSamples];
     bool oneDepth = true;
+    // Every sample is drawn: sample i is sample number i.
     for (uint32_t sample = 0; sample < samples; ++sample) {
-      const Span& span = *atSample[sample];
-      if (span.steps->Step(0) != 0 || !PassesOverCleared(span.first[0], &raw[sample])) {
-        return false;
-      }
+      if (!PassesOverCleared(coverage.Depth(sample, first), &raw[sample])) return false;
       oneDepth = oneDepth && raw[sample] == raw[0];
     }
     // Where the samples' depths differ, or the tiles note another, the depths go to

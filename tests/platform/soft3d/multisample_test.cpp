@@ -128,11 +128,22 @@ TEST_F(MultisampleTest, PixelsATriangleCoversWholeShowTheOneSamplePicture) {
   }
 }
 
-// A line or a point covers a sample where it would cover the pixel centre with the
-// primitive moved against the sample's offset: each pixel shows the share of its
-// samples that the moved primitives, drawn with one sample, cover.
-TEST_F(MultisampleTest, LinesAndPointsCoverEachSampleAsAPixelCentre) {
+// A primitive covers a sample where it would cover the pixel centre moved against
+// the sample's offset: each pixel shows the share of its samples that the moved
+// primitives, drawn with one sample, cover.
+TEST_F(MultisampleTest, PrimitivesCoverEachSampleAsTheirMovedSelvesCoverACentre) {
   constexpr UINT kSize = 12;
+  // Slanted edges both ways, and level ones at the top and at the bottom on which
+  // samples lie.
+  const std::vector<ScreenVertex> triangles = {{1.1875f, 0.5f, 0.5f, 1, kWhite},
+                                               {7.5625f, 2.25f, 0.5f, 1, kWhite},
+                                               {2.75f, 6.8125f, 0.5f, 1, kWhite},
+                                               {6.25f, 7.625f, 0.5f, 1, kWhite},
+                                               {11.5f, 7.625f, 0.5f, 1, kWhite},
+                                               {9.125f, 11.375f, 0.5f, 1, kWhite},
+                                               {1.5f, 8.25f, 0.5f, 1, kWhite},
+                                               {4.75f, 11.375f, 0.5f, 1, kWhite},
+                                               {0.25f, 11.375f, 0.5f, 1, kWhite}};
   const std::vector<ScreenVertex> strip = {{0.6875f, 1.25f, 0.5f, 1, kWhite},
                                            {10.5f, 4.875f, 0.5f, 1, kWhite},
                                            {3.125f, 10.75f, 0.5f, 1, kWhite}};
@@ -146,6 +157,7 @@ TEST_F(MultisampleTest, LinesAndPointsCoverEachSampleAsAPixelCentre) {
       }
       return vertices;
     };
+    Draw(D3DPT_TRIANGLELIST, 3, moved(triangles));
     Draw(D3DPT_LINESTRIP, 2, moved(strip));
     Draw(D3DPT_POINTLIST, 2, moved(points));
   };
