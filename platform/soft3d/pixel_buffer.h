@@ -1,5 +1,6 @@
 // The memory behind a render target or a depth buffer, and beside it one record for
-// each tile of kTileWidth pixels of a row, which says what its pixels hold. Three shortcuts, which the reference path (SetReferencePath) turns off:
+// each tile of kTileWidth pixels of a row, which says what its pixels hold. Three
+// shortcuts, which the reference path (SetReferencePath) turns off:
 // - Fast clear. Clearing the whole buffer only notes the value and starts a new
 //   generation: a record of an older one reads as a tile that holds the clear. A
 //   pixel holds the clear until it is written, whatever its memory says.
@@ -57,7 +58,8 @@ class PixelBuffer {
     // with one sample, whose written pixels all lie in memory.
     TileMask apart;
     uint32_t noted;
-    // Colour: its memory took another value since the last resolve.
+    // Colour: its memory took another value since the last resolve. A clear keeps
+    // it: the resolve sees a clear in `written`.
     bool changed;
     uint64_t generation;  // of the clear the rest belongs to
   };
@@ -66,7 +68,6 @@ class PixelBuffer {
   uint32_t Width() const { return plane_.Width(); }
   uint32_t Height() const { return plane_.Height(); }
   uint32_t Samples() const { return samples_; }
-  uint32_t TilesPerRow() const { return tilesPerRow_; }
   // Whether a multisampled colour pixel may hold one colour for all its samples,
   // and whether depth may be noted.
   bool SharesSamples() const { return shares_; }
@@ -147,20 +148,15 @@ class PixelBuffer {
     // write to memory; false, with nothing taken, when a tile's noted pixels hold
     // another value.
     bool TakeAs(const Run& run, uint32_t raw) {
-      if (!CanNote(run, raw)) return false;
-      for (uint32_t t = run.first; t <= run.last; ++t) {
-        Tile& tile = buffer_.Record(y_, t);
-        tile.written |= run.In(t);
-        tile.noted = raw;
-      }
-      return true;
-    }
-    // Whether TakeAs(run, raw) would take its pixels.
-    bool CanNote(const Run& run, uint32_t raw) const {
       if (!buffer_.notes_) return false;
       for (uint32_t t = run.first; t <= run.last; ++t) {
         const Tile& tile = buffer_.Record(y_, t);
         if ((tile.written & ~tile.apart) && tile.noted != raw) return false;
+      }
+      for (uint32_t t = run.first; t <= run.last; ++t) {
+        Tile& tile = buffer_.Record(y_, t);
+        tile.written |= run.In(t);
+        tile.noted = raw;
       }
       return true;
     }
