@@ -1,7 +1,7 @@
 #include "platform/soft3d/fragment_writer.h"
 
 #include <cassert>
-#include <cstring>
+#include <type_traits>
 
 #include "platform/soft3d/formats.h"
 #include "platform/soft3d/pixel_formats.h"
@@ -40,13 +40,11 @@ class PixelSamples {
 struct Batch {
   explicit Batch(const FragmentTarget& target)
       : rule(*target.rules),
-        rules(*target.rules),
         samples(target.colour->Samples()),
         all((1u << samples) - 1),
         shares(target.colour->SharesSamples()),
         notes(target.depth && target.depth->TakesNotes()) {}
   DepthRule rule;
-  const SpanTarget& rules;
   uint32_t samples, all;
   bool shares, notes;
 };
