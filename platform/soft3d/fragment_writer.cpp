@@ -26,6 +26,8 @@ class PixelSamples {
       : first_(reinterpret_cast<Word*>(buffer.Row(y)) + x),
         others_(reinterpret_cast<Word*>(buffer.OtherSamples(y, x))) {}
   Word& operator[](uint32_t sample) const { return sample == 0 ? *first_ : others_[sample - 1]; }
+  // PixelBuffer::Ready does the same for any format; this one knows the word,
+  // which every edge pixel's write pays for.
   void SetAll(uint32_t samples, uint32_t raw) const {
     *first_ = FromRaw<Word>(raw);
     for (uint32_t s = 1; s < samples; ++s) others_[s - 1] = FromRaw<Word>(raw);

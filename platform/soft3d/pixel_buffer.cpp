@@ -85,7 +85,7 @@ HRESULT PixelBuffer::Allocate(D3DFORMAT format, uint32_t width, uint32_t height,
     // Every pixel holds what its memory holds.
     std::memset(plane_.Row(0), 0, plane_.Bytes());
     if (otherSamples_) std::memset(otherSamples_.get(), 0, plane_.Bytes() * (samples - 1));
-    const TileMask apart = depth_ || samples > 1 ? kAll : 0;
+    const TileMask apart = KeepsApart() ? kAll : 0;
     for (size_t t = 0; t < size_t(tilesPerRow) * height; ++t) {
       tiles_[t] = {kAll, apart, 0, !depth_, 0};
     }
@@ -116,7 +116,7 @@ void PixelBuffer::Ready(uint32_t y, uint32_t t, TileMask pixels) {
   const uint32_t first = t * kTileWidth;
   const TileMask cleared = pixels & ~tile.written;
   // Depth's noted pixels, or a multisampled colour's pixels that share sample 0's.
-  const TileMask spread = depth_ || samples_ > 1 ? pixels & tile.written & ~tile.apart : 0;
+  const TileMask spread = KeepsApart() ? pixels & tile.written & ~tile.apart : 0;
   if (!cleared && !spread) return;
   if (samples_ == 1) {
     FillPixels(Row(y), bytesPerPixel_, clearValue_, first, cleared);
@@ -130,15 +130,14 @@ void PixelBuffer::Ready(uint32_t y, uint32_t t, TileMask pixels) {
     }
   }
   tile.written |= pixels;
-  if (depth_ || samples_ > 1) tile.apart |= pixels;
+  if (KeepsApart()) tile.apart |= pixels;
   AssertHolds(tile);
 }
 
 void PixelBuffer::ReadyAll() {
   for (uint32_t y = 0; y < Height(); ++y) {
     for (uint32_t t = 0; t < tilesPerRow_; ++t) {
-      const uint32_t pixels = std::min(Width() - t * kTileWidth, kTileWidth);
-      Ready(y, t, pixels == kTileWidth ? kAll : (TileMask(1) << pixels) - 1);
+      Ready(y, t, InBuffer(t));
       if (!depth_) Record(y, t).changed = true;
     }
   }

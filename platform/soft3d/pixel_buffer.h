@@ -177,10 +177,12 @@ class PixelBuffer {
   };
   TileRow Tiles(uint32_t y) { return TileRow(*this, y); }
 
-  // Ready for pixel x of row y alone.
-  void ReadyPixel(uint32_t y, uint32_t x) {
-    Ready(y, x / kTileWidth, TileMask(1) << (x % kTileWidth));
+  // The pixels of tile t that lie inside the buffer: all but in a row's last tile.
+  TileMask InBuffer(uint32_t t) const {
+    const uint32_t pixels = Width() - t * kTileWidth;
+    return pixels >= kTileWidth ? kAll : (TileMask(1) << pixels) - 1;
   }
+
   // What all samples of pixel x (`bit` of its tile) of row y hold while they do not
   // lie apart: the clear, the depth tile's note, or colour's sample 0.
   uint32_t HeldTogether(const Tile& tile, uint32_t y, uint32_t x, TileMask bit) const {
@@ -214,6 +216,8 @@ class PixelBuffer {
                    bool depth);
 
  private:
+  // Whether `apart` means anything: for depth, and for colour with several samples.
+  bool KeepsApart() const { return depth_ || samples_ > 1; }
   void AssertHolds(const Tile& tile) const {
     assert((tile.apart & ~tile.written) == 0);
     // Only depth takes notes, and nothing resolves it.

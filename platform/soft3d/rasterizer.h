@@ -188,22 +188,21 @@ class Rasterizer {
       if (count_ + samples > kBatch) Flush();
       group_ = count_;
     }
-    // Adds the sample with its depth; the fragment when it is new, for the caller
-    // to colour.
-    Fragment* AddSample(int64_t x, int64_t y, uint32_t sample, uint32_t depth) {
+    // Adds the sample, whose value c is valueOf(c).
+    template <class ValueOf>
+    void AddSample(int64_t x, int64_t y, uint32_t sample, ValueOf&& valueOf) {
       Fragment* fragment = fragments_ + group_;
       while (fragment != fragments_ + count_ &&
              (fragment->x != uint32_t(x) || fragment->y != uint32_t(y))) {
         ++fragment;
       }
-      const bool made = fragment == fragments_ + count_;
-      if (made) {
+      if (fragment == fragments_ + count_) {
         fragment = &Add(x, y);
         fragment->covered = 0;
+        for (int c = kColourValues; c < kValues; ++c) fragment->values[c] = valueOf(c);
       }
       fragment->covered |= 1u << sample;
-      fragment->depth[sample] = depth;
-      return made ? fragment : nullptr;
+      fragment->depth[sample] = valueOf(kDepthValue);
     }
 
    private:
@@ -262,22 +261,23 @@ __attribute__((always_inline)) inline Rasterizer::Claimed Rasterizer::Claim(
 }
 
 __attribute__((always_inline)) inline void Rasterizer::ClaimPixel(Plot& plot) {
-  PixelBuffer::Tile& colourTile = colour_.Record(plot.y, plot.x / PixelBuffer::kTileWidth);
-  const PixelBuffer::TileMask bit = PixelBuffer::TileMask(1) << (plot.x % PixelBuffer::kTileWidth);
-  plot.colourCleared = !(colourTile.written & bit);
+  const PixelBuffer::Run pixel(plot.x);
+  PixelBuffer::TileRow colourTiles = colour_.Tiles(plot.y);
+  plot.colourCleared = colourTiles.AllCleared(pixel);
   plot.depthCleared = plot.depthNoted = false;
   // A written colour lies in memory: with one sample there is nothing else to ready.
-  colourTile.written |= bit;
+  colourTiles.Take(pixel);
   if (!depth_) return;
-  plot.depthCleared = depth_->Tiles(plot.y).AllCleared(PixelBuffer::Run(plot.x));
+  PixelBuffer::TileRow depthTiles = depth_->Tiles(plot.y);
+  plot.depthCleared = depthTiles.AllCleared(pixel);
   if (!plot.depthCleared) {
-    depth_->ReadyPixel(plot.y, plot.x);
+    depthTiles.Ready(pixel);
     return;
   }
   uint32_t raw;
-  const PixelBuffer::Run pixel(plot.x);
-  plot.depthNoted = PassesOverCleared(plot.values[0], &raw) && depth_->Tiles(plot.y).TakeAs(pixel, raw);
-  if (!plot.depthNoted) depth_->Tiles(plot.y).Take(pixel);
+  plot.depthNoted =
+      PassesOverCleared(plot.values[kDepthValue], &raw) && depthTiles.TakeAs(pixel, raw);
+  if (!plot.depthNoted) depthTiles.Take(pixel);
 }
 
 inline void Rasterizer::Write(const Span& span) {

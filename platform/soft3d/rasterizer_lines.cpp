@@ -148,9 +148,7 @@ void Rasterizer::Line(const ScreenVertex& from, const ScreenVertex& to, bool las
       LineWalk& walk = walks[i];
       if (!walk.Pixel() || walk.Along() != along) continue;
       if (OnTarget(walk.X(), walk.Y())) {
-        Fragment* made =
-            fragments.AddSample(walk.X(), walk.Y(), sampleOf[i], walk.Value(kDepthValue));
-        for (int c = kColourValues; made && c < kValues; ++c) made->values[c] = walk.Value(c);
+        fragments.AddSample(walk.X(), walk.Y(), sampleOf[i], [&](int c) { return walk.Value(c); });
       }
       walk.Next();
     }
@@ -164,16 +162,15 @@ void Rasterizer::Point(const ScreenVertex& point) {
   uint32_t values[kValues];
   for (int c = 0; c < kValues; ++c) values[c] = uint32_t(fixed[c]);
   if (colour_.Samples() == 1) {
-    if (OnTarget(PixelOf(at.x), PixelOf(at.y))) Plotter(*this).Add(PixelOf(at.x), PixelOf(at.y), values);
+    const int64_t x = PixelOf(at.x), y = PixelOf(at.y);
+    if (OnTarget(x, y)) Plotter(*this).Add(x, y, values);
     return;
   }
   Fragments fragments(*this);
   fragments.StartGroup(colour_.Samples());
   ForEachSample([&](uint32_t sample, SampleOffset offset) {
     const int64_t x = PixelOf(at.x - offset.x), y = PixelOf(at.y - offset.y);
-    if (!OnTarget(x, y)) return;
-    Fragment* made = fragments.AddSample(x, y, sample, values[kDepthValue]);
-    for (int c = kColourValues; made && c < kValues; ++c) made->values[c] = values[c];
+    if (OnTarget(x, y)) fragments.AddSample(x, y, sample, [&](int c) { return values[c]; });
   });
 }
 

@@ -280,7 +280,6 @@ class SampleCoverage {
       edge.bound = FloorSteps(edge.k, edge.kStep, edge.divisor);
       for (uint32_t i = 0; i < count; ++i) {
         const int64_t moved = dx * offsets[i].y - edge.dy * offsets[i].x;
-        edge.moved[i] = moved;
         edge.quotient[i] = FloorDiv(moved, edge.divisor);
         edge.remainder[i] = moved - edge.quotient[i] * edge.divisor;
       }
@@ -305,7 +304,7 @@ class SampleCoverage {
           sample.left = std::max(sample.left, -bound);
         } else if (edge.dy > 0) {
           sample.right = std::min(sample.right, bound);
-        } else if (edge.k + edge.moved[i] < 0) {
+        } else if (edge.k + edge.quotient[i] < 0) {  // a level edge's divisor is 1
           sample.right = -1;
         }
       }
@@ -343,10 +342,9 @@ class SampleCoverage {
   struct Edge {
     int64_t dy, k, kStep, divisor;
     FloorSteps bound;  // of the centre's edge function
-    // Each sample's edge function less the centre's, and that as quotient and
-    // remainder of the divisor.
-    int64_t moved[PixelBuffer::kMostSamples], quotient[PixelBuffer::kMostSamples],
-        remainder[PixelBuffer::kMostSamples];
+    // Each sample's edge function less the centre's, as quotient and remainder of
+    // the divisor.
+    int64_t quotient[PixelBuffer::kMostSamples], remainder[PixelBuffer::kMostSamples];
   };
   struct Sample {
     int64_t top, bottom, left, right, depth;

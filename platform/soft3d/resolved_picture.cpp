@@ -42,8 +42,7 @@ struct TileSamples {
 // (exact for sums of up to 16 channel values with half a count added).
 struct ResolveRule {
   explicit ResolveRule(const PixelBuffer& buffer, uint32_t clearColour)
-      : clearRaw(buffer.ClearValue()),
-        clearColour(clearColour),
+      : clearColour(clearColour),
         half(buffer.Samples() / 2),
         powerOfTwo((buffer.Samples() & (buffer.Samples() - 1)) == 0),
         shift(uint32_t(__builtin_ctz(buffer.Samples()))),
@@ -53,7 +52,7 @@ struct ResolveRule {
   Word Mean(Word sum) const {
     return powerOfTwo ? (sum + half) >> shift : (sum + half) * reciprocal >> kShift;
   }
-  uint32_t clearRaw, clearColour, half;
+  uint32_t clearColour, half;
   bool powerOfTwo;
   uint32_t shift, reciprocal;
 };
@@ -188,7 +187,7 @@ void ResolvedPicture::Resolve(RenderTarget& buffer) {
 }
 
 template <class Format, bool kOneSample>
-void ResolvedPicture::ResolveFormat(PixelBuffer& buffer) {
+void ResolvedPicture::ResolveFormat(RenderTarget& buffer) {
   const uint32_t clearColour = XrgbOf<Format>(buffer.ClearValue());
   const ResolveRule rule(buffer, clearColour);
   const bool sameClear = clearColour == clearColour_ && !reference_;
@@ -209,7 +208,7 @@ void ResolvedPicture::ResolveFormat(PixelBuffer& buffer) {
       // the last resolve saw them resolves as it did then.
       if (PassOver(record, sameBuffer, resolved)) continue;
       const uint32_t left = t * kTileWidth, count = std::min(width_ - left, kTileWidth);
-      const TileMask inTile = count == kTileWidth ? PixelBuffer::kAll : (TileMask(1) << count) - 1;
+      const TileMask inTile = buffer.InBuffer(t);
       tile.written = record.written & inTile;
       tile.apart = kOneSample ? 0 : record.apart & inTile;
       // Pixels that showed the cleared colour and are not drawn still show it.

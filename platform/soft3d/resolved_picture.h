@@ -33,7 +33,7 @@ class ResolvedPicture {
 
  private:
   template <class Format, bool kOneSample>
-  void ResolveFormat(PixelBuffer& buffer);
+  void ResolveFormat(RenderTarget& buffer);
   // Adds pixels [left, right) of row y to the changes: rows that follow each other
   // share a rectangle, and past the last possible rectangle the rest joins it.
   void NoteChanged(uint32_t y, uint32_t left, uint32_t right);

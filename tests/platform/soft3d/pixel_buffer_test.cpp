@@ -97,8 +97,8 @@ TEST(PixelBufferSamples, ReadyGivesEverySampleThePixelsValue) {
   colour.Fill(kClear, 0, 0, 8, 1);
   colour.ShareSamples(0, {2, 4});
   for (uint32_t x = 2; x < 4; ++x) std::memcpy(colour.Sample(0, x, 0), &kDrawn, 4);
-  colour.ReadyPixel(0, 1);  // cleared
-  colour.ReadyPixel(0, 3);  // shared
+  colour.Tiles(0).Ready(PixelBuffer::Run(1));  // cleared
+  colour.Tiles(0).Ready(PixelBuffer::Run(3));  // shared
   for (uint32_t s = 0; s < kSamples; ++s) {
     uint32_t cleared, shared;
     std::memcpy(&cleared, colour.Sample(0, 1, s), 4);
@@ -117,7 +117,7 @@ TEST(PixelBufferSamples, DepthKeepsItsNoteForThePixelsThatTookIt) {
   depth.Fill(kFar, 0, 0, 8, 1);
   PixelBuffer::TileRow tiles = depth.Tiles(0);
   ASSERT_TRUE(tiles.TakeAs({0, 4}, kNear));
-  depth.ReadyPixel(0, 1);
+  depth.Tiles(0).Ready(PixelBuffer::Run(1));
   uint32_t stored;
   std::memcpy(&stored, depth.Sample(0, 1, 1), 4);
   EXPECT_EQ(stored, kNear) << "the readied pixel holds the note in memory";
