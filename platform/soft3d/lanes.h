@@ -3,12 +3,15 @@
 // plain word and for lanes, so both do exactly the same arithmetic.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 namespace soft3d {
 
 using Lanes = uint32_t __attribute__((vector_size(16)));
+// The same read as signed, which SSE2 compares in one step.
+using SignedLanes = int32_t __attribute__((vector_size(16)));
 constexpr uint32_t kLaneCount = 4;
 
 // start, start + step, start + 2 * step, start + 3 * step, wrapping as words do.
@@ -60,9 +63,30 @@ void StoreLanes(Word* words, Lanes lanes, uint32_t count) {
 
 // All ones in the first `count` lanes, nothing in the others.
 inline Lanes FirstLanes(uint32_t count) {
-  // Signed, which SSE2 compares in one step.
-  using SignedLanes = int32_t __attribute__((vector_size(16)));
   return reinterpret_cast<Lanes>(SignedLanes{0, 1, 2, 3} < int32_t(count));
+}
+
+// Lane by lane: a where the mask is all ones, b where it is nothing; the smaller and
+// the larger.
+inline SignedLanes Select(SignedLanes mask, SignedLanes a, SignedLanes b) {
+  return (a & mask) | (b & ~mask);
+}
+inline SignedLanes Min(SignedLanes a, SignedLanes b) { return Select(a < b, a, b); }
+inline SignedLanes Max(SignedLanes a, SignedLanes b) { return Select(a > b, a, b); }
+inline int32_t LowestLane(SignedLanes lanes) {
+  return std::min(std::min(lanes[0], lanes[1]), std::min(lanes[2], lanes[3]));
+}
+inline int32_t HighestLane(SignedLanes lanes) {
+  return std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
+}
+
+// Of a mask of groups of four lanes, group g's: bit 4 g + i where its lane i is all
+// ones. The groups' bits are ORed as lanes, and the lanes once at the end.
+inline SignedLanes GroupBits(SignedLanes mask, uint32_t g) {
+  return mask & (SignedLanes{1, 2, 4, 8} << int32_t(g * kLaneCount));
+}
+inline uint32_t OrOfLanes(SignedLanes lanes) {
+  return uint32_t(lanes[0] | lanes[1] | lanes[2] | lanes[3]);
 }
 
 }  // namespace soft3d

@@ -90,11 +90,9 @@ class Rasterizer {
   // depth: false, with nothing written, when not.
   bool FillShared(uint32_t y, int64_t first, int64_t last, const Span& centre,
                   const SampleCoverage& coverage);
-  // Pixels first to last of row y, on a triangle's edges, as fragments of the
-  // samples drawn (`count` of them, sample i being sample number sampleOf[i]).
+  // Pixels first to last of row y, on a triangle's edges, as fragments.
   void FillEdge(int64_t y, int64_t first, int64_t last, const SampleCoverage& coverage,
-                const uint32_t* sampleOf, uint32_t count, const CentreRows& centre,
-                const Gradients& gradients, Fragments& fragments);
+                const CentreRows& centre, const Gradients& gradients, Fragments& fragments);
   // The vertex's values in the span writer's fixed point.
   void ToFixed(const ScreenVertex& vertex, double* values) const;
   // Writes pixels x to x + count - 1 of row y, `first` at the first and `steps` more

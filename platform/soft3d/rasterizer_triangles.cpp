@@ -237,169 +237,274 @@ class CentreRows {
   Span span_{};
 };
 
-// The samples' rows of a multisampled triangle: for each sample drawn, each row's
-// pixels whose sample lies inside, by the same rule as TriangleRows, and the
-// sample's depth there. A sample's edge functions are the centre's moved by a
-// constant, so each edge is stepped once for all samples: a sample's bound is the
-// centre's quotient and the constant's, with a carry when their remainders reach
-// the divisor.
+// Sets sample s's lane of groups of four lanes.
+template <class Group, class Value>
+void SetLane(Group* groups, uint32_t s, Value value) {
+  groups[s / kLaneCount][s % kLaneCount] = value;
+}
+
+// The samples' rows of a multisampled triangle: for each sample, each row's pixels
+// whose sample lies inside, by the same rule as TriangleRows, and the sample's depth
+// there. A sample's edge functions are the centre's moved by a constant, so each
+// edge is stepped once for all samples: a sample's bound is the centre's quotient
+// and the constant's, with a carry when their remainders reach the divisor. The
+// samples are worked out four at a time, in lanes: lane s % 4 of group s / 4 is
+// sample s's. A level edge only bounds each sample's rows.
 class SampleCoverage {
  public:
+  // offsets[s] is sample s's; the samples of `drawn` are drawn, the others cover
+  // nothing.
   SampleCoverage(const Rasterizer::Position* corners, const Rasterizer::Gradients& gradients,
-                 const SampleOffset* offsets, uint32_t count, int64_t width, int64_t height)
-      : gradients_(gradients), count_(count), width_(width) {
+                 const SampleOffset* offsets, uint32_t samples, uint32_t drawn, int64_t width,
+                 int64_t height)
+      : gradients_(gradients),
+        samples_(samples),
+        groups_((samples + kLaneCount - 1) / kLaneCount),
+        width_(int32_t(width)) {
     top_ = height;
     bottom_ = -1;
-    for (uint32_t i = 0; i < count; ++i) {
-      const SampleOffset& o = offsets[i];
+    for (uint32_t s = 0; s < samples; ++s) {
+      if (!(drawn >> s & 1)) continue;
+      const SampleOffset& o = offsets[s];
       const Rasterizer::Position shifted[3] = {{corners[0].x - o.x, corners[0].y - o.y},
                                                {corners[1].x - o.x, corners[1].y - o.y},
                                                {corners[2].x - o.x, corners[2].y - o.y}};
-      RowsOf(shifted, height, &samples_[i].top, &samples_[i].bottom);
-      top_ = std::min(top_, samples_[i].top);
-      bottom_ = std::max(bottom_, samples_[i].bottom);
+      int64_t top, bottom;
+      RowsOf(shifted, height, &top, &bottom);
+      top_ = std::min(top_, top);
+      bottom_ = std::max(bottom_, bottom);
     }
+    y_ = top_;
     // Each sample's depth is the triangle's plane's at the sample.
     const double perX = gradients.perX[kDepthValue], perY = gradients.perY[kDepthValue];
-    for (uint32_t i = 0; i < count; ++i) {
-      samples_[i].depthRow = gradients.at[kDepthValue] +
-                             (perX * offsets[i].x + perY * offsets[i].y) / kSubpixels +
-                             perY * double(top_);
+    for (uint32_t s = 0; s < samples; ++s) {
+      depthRow_[s] = gradients.at[kDepthValue] +
+                     (perX * offsets[s].x + perY * offsets[s].y) / kSubpixels +
+                     perY * double(top_);
+    }
+    depthStep_ = std::llround(perX);
+    // Every row for the samples drawn, none for the others and the lanes past them.
+    int64_t rowFrom[kGroups * kLaneCount], rowTo[kGroups * kLaneCount];
+    for (uint32_t s = 0; s < kGroups * kLaneCount; ++s) {
+      const bool isDrawn = s < samples && (drawn >> s & 1);
+      rowFrom[s] = isDrawn ? top_ : bottom_ + 1;
+      rowTo[s] = isDrawn ? bottom_ : top_ - 1;
     }
     for (int e = 0; e < 3; ++e) {
       const Rasterizer::Position& from = corners[e];
       const Rasterizer::Position& to = corners[(e + 1) % 3];
-      Edge& edge = edges_[e];
-      edge.dy = to.y - from.y;
-      const int64_t dx = to.x - from.x;
-      const int64_t bias = edge.dy < 0 || (edge.dy == 0 && dx > 0) ? 0 : 1;
+      const int64_t dx = to.x - from.x, dy = to.y - from.y;
+      const int64_t bias = dy < 0 || (dy == 0 && dx > 0) ? 0 : 1;
       // Less the bias: inside is where it is at least 0.
-      edge.k = dx * (top_ * kSubpixels - from.y) + edge.dy * from.x - bias;
-      edge.kStep = dx * kSubpixels;
-      edge.divisor = edge.dy == 0 ? 1 : std::llabs(edge.dy) * kSubpixels;
-      edge.bound = FloorSteps(edge.k, edge.kStep, edge.divisor);
-      for (uint32_t i = 0; i < count; ++i) {
-        const int64_t moved = dx * offsets[i].y - edge.dy * offsets[i].x;
-        edge.quotient[i] = FloorDiv(moved, edge.divisor);
-        edge.remainder[i] = moved - edge.quotient[i] * edge.divisor;
+      const int64_t k = dx * (top_ * kSubpixels - from.y) + dy * from.x - bias;
+      const int64_t kStep = dx * kSubpixels;
+      if (dy == 0) {
+        // A sample lies inside while k + the sample's constant, stepping by kStep a
+        // row, stays at least 0: below the edge when it runs right, above it when left.
+        for (uint32_t s = 0; s < samples; ++s) {
+          const int64_t moved = k + dx * offsets[s].y;
+          if (dx > 0) {
+            rowFrom[s] = std::max(rowFrom[s], top_ + CeilDiv(-moved, kStep));
+          } else {
+            rowTo[s] = std::min(rowTo[s], top_ + FloorDiv(moved, -kStep));
+          }
+        }
+        continue;
+      }
+      Edge& edge = edges_[edgeCount_++];
+      edge.left = dy < 0;
+      const int64_t divisor = std::llabs(dy) * kSubpixels;
+      edge.bound = FloorSteps(k, kStep, divisor);
+      for (uint32_t s = 0; s < samples; ++s) {
+        const int64_t moved = dx * offsets[s].y - dy * offsets[s].x;
+        const int64_t quotient = FloorDiv(moved, divisor);
+        const int64_t carryFrom = divisor - (moved - quotient * divisor);
+        // Positions within 2^20 pixels and offsets within half a pixel keep both
+        // within what a lane holds; see Row for the bound.
+        assert(std::llabs(quotient) <= (int64_t(1) << 29) + 1 && carryFrom >> 31 < (int64_t(1) << 31));
+        SetLane(edge.quotient, s, int32_t(quotient));
+        SetLane(edge.carryHigh, s, int32_t(carryFrom >> 31));
+        SetLane(edge.carryLow, s, int32_t(carryFrom & kLow));
       }
     }
-    depthStep_ = std::llround(perX);
+    for (uint32_t s = 0; s < kGroups * kLaneCount; ++s) {
+      // Within a row of the rows walked, which may be none.
+      const auto near = [&](int64_t row) { return int32_t(std::min(std::max(row, top_ - 1), bottom_ + 1)); };
+      SetLane(rowFrom_, s, near(rowFrom[s]));
+      SetLane(rowTo_, s, near(rowTo[s]));
+      SetLane(real_, s, s < samples && (drawn >> s & 1) ? -1 : 0);
+    }
   }
   int64_t Top() const { return top_; }
   int64_t Bottom() const { return bottom_; }
-  // Moves to row y, the next after the last, from Top() on.
-  void Row(int64_t y) {
-    for (uint32_t i = 0; i < count_; ++i) {
-      Sample& sample = samples_[i];
-      sample.left = 0;
-      sample.right = y < sample.top || y > sample.bottom ? -1 : width_ - 1;
+  // Moves to the next row, from Top() on.
+  void Row() {
+    // A sample's bound is the centre's quotient, which is kept within +-2^30 here,
+    // and its own constant's, within 2^29 + 1: past 2^30 - 2^29 - 2 the bound lies
+    // far outside any row either way. The carry compares remainders of up to 2^38
+    // in two halves.
+    SignedLanes bound[3], high[3], low[3];
+    for (uint32_t e = 0; e < edgeCount_; ++e) {
+      const FloorSteps& steps = edges_[e].bound;
+      bound[e] = SignedLanes{} + int32_t(std::clamp<int64_t>(steps.Value(), -kFar, kFar));
+      high[e] = SignedLanes{} + int32_t(steps.Remainder() >> 31);
+      low[e] = SignedLanes{} + int32_t(steps.Remainder() & kLow);
     }
-    for (Edge& edge : edges_) {
-      for (uint32_t i = 0; i < count_; ++i) {
-        Sample& sample = samples_[i];
-        const int64_t bound = edge.bound.Value() + edge.quotient[i] +
-                              (edge.bound.Remainder() + edge.remainder[i] >= edge.divisor);
-        if (edge.dy < 0) {
-          sample.left = std::max(sample.left, -bound);
-        } else if (edge.dy > 0) {
-          sample.right = std::min(sample.right, bound);
-        } else if (edge.k + edge.quotient[i] < 0) {  // a level edge's divisor is 1
-          sample.right = -1;
+    const SignedLanes y = SignedLanes{} + int32_t(y_), width = SignedLanes{} + width_;
+    const SignedLanes none = SignedLanes{} - 1, zero = SignedLanes{};
+    SignedLanes first = width, last = none, sharedFirst = zero, sharedLast = width + none;
+    for (uint32_t g = 0; g < groups_; ++g) {
+      SignedLanes left = zero, right = width + none;
+      for (uint32_t e = 0; e < edgeCount_; ++e) {
+        const Edge& edge = edges_[e];
+        const SignedLanes carry = (high[e] > edge.carryHigh[g]) |
+                                  ((high[e] == edge.carryHigh[g]) & (low[e] >= edge.carryLow[g]));
+        const SignedLanes at = bound[e] + edge.quotient[g] - carry;
+        if (edge.left) {
+          left = Max(left, -at);
+        } else {
+          right = Min(right, at);
         }
       }
-      edge.bound.Next();
-      edge.k += edge.kStep;
+      const SignedLanes alive = (y >= rowFrom_[g]) & (y <= rowTo_[g]);
+      left = Min(left, width);
+      right = Select(alive, Max(right, none), none);
+      std::memcpy(left_ + g * kLaneCount, &left, sizeof left);
+      std::memcpy(right_ + g * kLaneCount, &right, sizeof right);
+      const SignedLanes covers = left <= right;
+      first = Min(first, Select(covers, left, width));
+      last = Max(last, Select(covers, right, none));
+      sharedFirst = Max(sharedFirst, Select(real_[g], left, zero));
+      sharedLast = Min(sharedLast, Select(real_[g], right, width));
     }
-    for (uint32_t i = 0; i < count_; ++i) {
-      Sample& sample = samples_[i];
-      if (sample.left <= sample.right) {
-        const double first =
-            sample.depthRow + gradients_.perX[kDepthValue] * double(sample.left);
-        sample.depth = gradients_.stayInRange
+    first_ = LowestLane(first);
+    last_ = HighestLane(last);
+    sharedFirst_ = HighestLane(sharedFirst);
+    sharedLast_ = LowestLane(sharedLast);
+    // Every sample's, covered or not: without a branch the loop is shorter.
+    const double perX = gradients_.perX[kDepthValue], perY = gradients_.perY[kDepthValue];
+    for (uint32_t s = 0; s < samples_; ++s) {
+      const double first = depthRow_[s] + perX * double(left_[s]);
+      depthFirst_[s] = gradients_.stayInRange
                            ? int64_t(first)
                            : int64_t(std::clamp(first, 0.0, kHighest[kDepthValue]));
-      }
-      sample.depthRow += gradients_.perY[kDepthValue];
+      depthAtZero_[s] = uint32_t(depthFirst_[s]) - uint32_t(depthStep_) * uint32_t(left_[s]);
+      depthRow_[s] += perY;
     }
+    for (uint32_t e = 0; e < edgeCount_; ++e) edges_[e].bound.Next();
+    ++y_;
   }
-  int64_t Left(uint32_t i) const { return samples_[i].left; }
-  int64_t Right(uint32_t i) const { return samples_[i].right; }
-  bool Covers(uint32_t i, int64_t x) const {
-    return x >= samples_[i].left && x <= samples_[i].right;
+  // The row's pixels that some sample covers, first to last, and those that every
+  // sample drawn covers.
+  int64_t First() const { return first_; }
+  int64_t Last() const { return last_; }
+  int64_t SharedFirst() const { return sharedFirst_; }
+  int64_t SharedLast() const { return sharedLast_; }
+  // Bit s for each sample s that covers pixel x of the row.
+  uint32_t CoveredAt(int64_t x) const {
+    const SignedLanes at = SignedLanes{} + int32_t(x);
+    SignedLanes covered{};
+    for (uint32_t g = 0; g < groups_; ++g) {
+      SignedLanes left, right;
+      std::memcpy(&left, left_ + g * kLaneCount, sizeof left);
+      std::memcpy(&right, right_ + g * kLaneCount, sizeof right);
+      covered |= GroupBits((at >= left) & (at <= right), g);
+    }
+    return OrOfLanes(covered);
   }
-  // Whether the depth is the same along each sample's rows.
+  // Whether the depth is the same along each sample's rows, and whether it is the
+  // same for every sample too.
   bool FlatRows() const { return depthStep_ == 0; }
-  // Sample i's depth at pixel x of the row, which the sample's row covers: the
+  bool SameDepths() const {
+    uint32_t differ = 0;
+    for (uint32_t s = 1; s < samples_; ++s) differ |= depthAtZero_[s] ^ depthAtZero_[0];
+    return FlatRows() && !differ;
+  }
+  // Sample s's depth at pixel x of the row, which the sample's row covers: the
   // first pixel's stepped on, as a span steps it, kept within range.
-  uint32_t Depth(uint32_t i, int64_t x) const {
-    const int64_t depth = samples_[i].depth + depthStep_ * (x - samples_[i].left);
+  uint32_t Depth(uint32_t s, int64_t x) const {
+    const int64_t depth = depthFirst_[s] + depthStep_ * (x - left_[s]);
     if (gradients_.stayInRange) return uint32_t(depth);
     return uint32_t(std::clamp<int64_t>(depth, 0, int64_t(kHighest[kDepthValue])));
   }
+  // The same for each sample of `covered`, into depth[s]; those in range four at a
+  // time, which may write the others too.
+  void DepthsAt(int64_t x, uint32_t covered, uint32_t* depth) const {
+    if (!gradients_.stayInRange) {
+      for (; covered; covered &= covered - 1) {
+        const uint32_t s = uint32_t(__builtin_ctz(covered));
+        depth[s] = Depth(s, x);
+      }
+      return;
+    }
+    const Lanes along = Lanes{} + uint32_t(depthStep_) * uint32_t(x);
+    for (uint32_t g = 0; g < groups_; ++g) {
+      StoreLanes(depth + g * kLaneCount, LoadLanes(depthAtZero_ + g * kLaneCount) + along);
+    }
+  }
 
  private:
+  static constexpr uint32_t kGroups = PixelBuffer::kMostSamples / kLaneCount;
+  static constexpr int64_t kFar = int64_t(1) << 30, kLow = (int64_t(1) << 31) - 1;
+  // An edge that is not level: one that bounds the rows from the left or the right.
   struct Edge {
-    int64_t dy, k, kStep, divisor;
+    bool left;
     FloorSteps bound;  // of the centre's edge function
-    // Each sample's edge function less the centre's, as quotient and remainder of
-    // the divisor.
-    int64_t quotient[PixelBuffer::kMostSamples], remainder[PixelBuffer::kMostSamples];
-  };
-  struct Sample {
-    int64_t top, bottom, left, right, depth;
-    double depthRow;
+    // Each sample's edge function less the centre's, as a quotient of the divisor,
+    // and the centre's remainder from which the sample's carries one more, split at
+    // bit 31.
+    SignedLanes quotient[kGroups], carryHigh[kGroups], carryLow[kGroups];
   };
   const Rasterizer::Gradients& gradients_;
-  uint32_t count_;
-  int64_t width_, top_, bottom_, depthStep_;
-  Edge edges_[3];
-  Sample samples_[PixelBuffer::kMostSamples];
+  uint32_t samples_, groups_;
+  int32_t width_;
+  int64_t top_, bottom_, y_, depthStep_;
+  int64_t first_ = 0, last_ = -1, sharedFirst_ = 0, sharedLast_ = -1;
+  Edge edges_[3] = {};
+  uint32_t edgeCount_ = 0;
+  double depthRow_[PixelBuffer::kMostSamples];
+  int64_t depthFirst_[PixelBuffer::kMostSamples];
+  // Each sample's rows and the lanes of the samples drawn.
+  SignedLanes rowFrom_[kGroups], rowTo_[kGroups], real_[kGroups];
+  // Each sample's row: its first and last pixel, and its depth stepped back to
+  // pixel 0; read four at a time and one by one.
+  alignas(16) int32_t left_[PixelBuffer::kMostSamples];
+  alignas(16) int32_t right_[PixelBuffer::kMostSamples];
+  alignas(16) uint32_t depthAtZero_[PixelBuffer::kMostSamples];
 };
 
 void Rasterizer::FillSampledTriangle(const Position* corners, const Gradients& gradients) {
   const uint32_t samples = colour_.Samples();
   const int64_t width = colour_.Width(), height = colour_.Height();
   // The centres give the colours; each sample its coverage and its depth there.
-  SampleOffset offsets[PixelBuffer::kMostSamples];
-  uint32_t sampleOf[PixelBuffer::kMostSamples];
-  uint32_t count = 0;
+  SampleOffset offsets[PixelBuffer::kMostSamples] = {};
+  uint32_t drawn = 0;
   ForEachSample([&](uint32_t sample, SampleOffset offset) {
-    offsets[count] = offset;
-    sampleOf[count++] = sample;
+    offsets[sample] = offset;
+    drawn |= 1u << sample;
   });
-  SampleCoverage coverage(corners, gradients, offsets, count, width, height);
+  SampleCoverage coverage(corners, gradients, offsets, samples, drawn, width, height);
   CentreRows centre;
   centre.Start(corners, gradients, width, height);
   // Every sample drawn: the pixels all of whose samples are inside may share one colour.
-  const bool mayShare = count == samples && colour_.SharesSamples();
+  const bool mayShare = drawn == (1u << samples) - 1 && colour_.SharesSamples();
 
   Fragments fragments(*this);
   for (int64_t y = coverage.Top(); y <= coverage.Bottom(); ++y) {
     centre.Row(y);
-    coverage.Row(y);
-    int64_t first = width, last = -1, sharedFirst = centre.Left(), sharedLast = centre.Right();
-    for (uint32_t i = 0; i < count; ++i) {
-      if (coverage.Left(i) > coverage.Right(i)) {
-        sharedLast = sharedFirst - 1;
-        continue;
-      }
-      first = std::min(first, coverage.Left(i));
-      last = std::max(last, coverage.Right(i));
-      sharedFirst = std::max(sharedFirst, coverage.Left(i));
-      sharedLast = std::min(sharedLast, coverage.Right(i));
-    }
+    coverage.Row();
+    const int64_t first = coverage.First(), last = coverage.Last();
     if (first > last) continue;
+    int64_t sharedFirst = std::max(coverage.SharedFirst(), centre.Left());
+    int64_t sharedLast = std::min(coverage.SharedLast(), centre.Right());
     if (!mayShare || !FillShared(uint32_t(y), sharedFirst, sharedLast, centre.RowSpan(), coverage)) {
       sharedFirst = 1;
       sharedLast = 0;
     }
     // The rest, on the edges, left of the shared pixels and right of them (with none
     // shared, the two runs meet between pixels 0 and 1).
-    FillEdge(y, first, std::min(last, sharedFirst - 1), coverage, sampleOf, count, centre,
-             gradients, fragments);
-    FillEdge(y, std::max(first, sharedLast + 1), last, coverage, sampleOf, count, centre,
-             gradients, fragments);
+    FillEdge(y, first, std::min(last, sharedFirst - 1), coverage, centre, gradients, fragments);
+    FillEdge(y, std::max(first, sharedLast + 1), last, coverage, centre, gradients, fragments);
   }
 }
 
@@ -407,19 +512,14 @@ void Rasterizer::FillSampledTriangle(const Position* corners, const Gradients& g
 // A pixel's colour is worked out once for all its samples: the centre's, or, where
 // the centre is outside, the triangle's plane's there, kept within its range.
 void Rasterizer::FillEdge(int64_t y, int64_t first, int64_t last, const SampleCoverage& coverage,
-                          const uint32_t* sampleOf, uint32_t count, const CentreRows& centre,
-                          const Gradients& gradients, Fragments& fragments) {
+                          const CentreRows& centre, const Gradients& gradients,
+                          Fragments& fragments) {
   for (int64_t x = first; x <= last; ++x) {
-    uint32_t covered = 0;
-    for (uint32_t i = 0; i < count; ++i) covered |= uint32_t(coverage.Covers(i, x)) << i;
+    const uint32_t covered = coverage.CoveredAt(x);
     if (!covered) continue;
     Fragment& fragment = fragments.Add(x, y);
-    fragment.covered = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-      if (!(covered >> i & 1)) continue;
-      fragment.covered |= 1u << sampleOf[i];
-      fragment.depth[sampleOf[i]] = coverage.Depth(i, x);
-    }
+    fragment.covered = covered;
+    coverage.DepthsAt(x, covered, fragment.depth);
     if (centre.Covers(x)) {
       for (int c = kColourValues; c < kValues; ++c) fragment.values[c] = centre.At(c, x);
     } else {
@@ -440,12 +540,16 @@ bool Rasterizer::FillShared(uint32_t y, int64_t first, int64_t last, const Span&
   if (depth_) {
     PixelBuffer::TileRow tiles = depth_->Tiles(y);
     if (!coverage.FlatRows() || !tiles.AllCleared(run)) return false;
-    uint32_t raw[PixelBuffer::kMostSamples];
+    uint32_t raw[PixelBuffer::kMostSamples] = {};
     bool oneDepth = true;
-    // Every sample is drawn: sample i is sample number i.
-    for (uint32_t sample = 0; sample < samples; ++sample) {
-      if (!PassesOverCleared(coverage.Depth(sample, first), &raw[sample])) return false;
-      oneDepth = oneDepth && raw[sample] == raw[0];
+    if (coverage.SameDepths()) {
+      if (!PassesOverCleared(coverage.Depth(0, first), &raw[0])) return false;
+      std::fill(raw + 1, raw + samples, raw[0]);
+    } else {
+      for (uint32_t sample = 0; sample < samples; ++sample) {
+        if (!PassesOverCleared(coverage.Depth(sample, first), &raw[sample])) return false;
+        oneDepth = oneDepth && raw[sample] == raw[0];
+      }
     }
     // Where the samples' depths differ, or the tiles note another, the depths go to
     // memory: the run passes at every pixel all the same.
