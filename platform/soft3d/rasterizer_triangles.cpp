@@ -321,15 +321,18 @@ class SampleCoverage {
         const int64_t carryFrom = divisor - (moved - quotient * divisor);
         // Positions within 2^20 pixels and offsets within half a pixel keep both
         // within what a lane holds; see Row for the bound.
-        assert(std::llabs(quotient) <= (int64_t(1) << 29) + 1 && carryFrom >> 31 < (int64_t(1) << 31));
+        assert(std::llabs(quotient) <= (int64_t(1) << 29) + 1);
+        assert(carryFrom >> 31 < (int64_t(1) << 31));
         SetLane(edge.quotient, s, int32_t(quotient));
         SetLane(edge.carryHigh, s, int32_t(carryFrom >> 31));
         SetLane(edge.carryLow, s, int32_t(carryFrom & kLow));
       }
     }
+    // Kept within a row of the rows walked, which may be none.
+    const auto near = [&](int64_t row) {
+      return int32_t(std::min(std::max(row, top_ - 1), bottom_ + 1));
+    };
     for (uint32_t s = 0; s < kGroups * kLaneCount; ++s) {
-      // Within a row of the rows walked, which may be none.
-      const auto near = [&](int64_t row) { return int32_t(std::min(std::max(row, top_ - 1), bottom_ + 1)); };
       SetLane(rowFrom_, s, near(rowFrom[s]));
       SetLane(rowTo_, s, near(rowTo[s]));
       SetLane(real_, s, s < samples && (drawn >> s & 1) ? -1 : 0);
