@@ -214,9 +214,10 @@ class SampledLineWalk {
   template <class ForPixel>
   void ForEachPixel(ForPixel&& forPixel) const {
     const uint32_t walking = Walking();
-    const uint32_t* across = samplesAcross_[Carried()];
-    for (uint32_t j = 0; j < pixelsAcross_; ++j) {
-      const uint32_t covered = across[j] & walking;
+    const PixelsAcross& across = pixelsAcross_[Carried()];
+    for (uint32_t taken = across.taken; taken; taken &= taken - 1) {
+      const uint32_t j = __builtin_ctz(taken);
+      const uint32_t covered = across.samples[j] & walking;
       if (!covered) continue;
       const int64_t pixel = -(across_.Value() + lowestQuotient_ + int64_t(j));
       forPixel(xMajor_ ? along_ : pixel, xMajor_ ? pixel : along_, covered);
@@ -302,9 +303,14 @@ class SampledLineWalk {
   uint32_t begin_[kMostSamples], end_[kMostSamples];
   FloorSteps across_;
   int64_t lowestQuotient_ = 0;
-  uint32_t pixelsAcross_ = 0, search_ = 0;
+  uint32_t search_ = 0;
   int64_t thresholds_[2 * kMostSamples];
-  uint32_t samplesAcross_[kMostSamples + 1][kMostAcross] = {};
+  // For each number of samples carried, the samples in each pixel from the lowest
+  // quotient's on, and which of those pixels take any.
+  struct PixelsAcross {
+    uint32_t samples[kMostAcross];
+    uint32_t taken;
+  } pixelsAcross_[kMostSamples + 1] = {};
   // Each sample's values at step 0, and the steps; as words, colours a sample's
   // lanes and depths a lane a sample, with what the steps have added.
   int64_t values_[kMostSamples][kPixelValues];
@@ -329,24 +335,26 @@ void SampledLineWalk::TabulateAcross(SampleAcross* samples, uint32_t count, int6
   search_ = padded / 2;
   if (!count) return;
   lowestQuotient_ = samples[0].quotient;
-  int64_t highest = samples[0].quotient;
   for (uint32_t k = 1; k < count; ++k) {
     lowestQuotient_ = std::min(lowestQuotient_, samples[k].quotient);
-    highest = std::max(highest, samples[k].quotient);
   }
-  pixelsAcross_ = uint32_t(highest - lowestQuotient_ + 2);
-  assert(pixelsAcross_ <= kMostAcross);
   // With none carried, each sample in its quotient's pixel; each more carried moves
   // the next sample on to the next pixel.
   for (uint32_t k = 0; k < count; ++k) {
-    samplesAcross_[0][samples[k].quotient - lowestQuotient_] |= 1u << samples[k].sample;
+    pixelsAcross_[0].samples[samples[k].quotient - lowestQuotient_] |= 1u << samples[k].sample;
   }
   for (uint32_t k = 1; k <= count; ++k) {
     const uint32_t j = uint32_t(samples[k - 1].quotient - lowestQuotient_);
     const uint32_t bit = 1u << samples[k - 1].sample;
-    for (uint32_t i = 0; i < kMostAcross; ++i) samplesAcross_[k][i] = samplesAcross_[k - 1][i];
-    samplesAcross_[k][j] &= ~bit;
-    samplesAcross_[k][j + 1] |= bit;
+    assert(j + 1 < kMostAcross);
+    pixelsAcross_[k] = pixelsAcross_[k - 1];
+    pixelsAcross_[k].samples[j] &= ~bit;
+    pixelsAcross_[k].samples[j + 1] |= bit;
+  }
+  for (uint32_t k = 0; k <= count; ++k) {
+    for (uint32_t j = 0; j < kMostAcross; ++j) {
+      pixelsAcross_[k].taken |= uint32_t(pixelsAcross_[k].samples[j] != 0) << j;
+    }
   }
 }
 
