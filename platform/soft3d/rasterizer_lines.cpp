@@ -263,7 +263,7 @@ class SampledLineWalk {
     uint32_t sample;
     int64_t quotient, threshold;
   };
-  // Sample s's values, `value` at its first pixel, stepped as the line's for `count`.
+  // Sample s's values, `first` at its first pixel, stepped as the line's for `count`.
   void StartValues(uint32_t s, const LineAxes::Values& first, int64_t count) {
     int64_t* start = values_[s];
     for (int c = 0; c < kPixelValues; ++c) {
@@ -276,6 +276,7 @@ class SampledLineWalk {
     depthStart_[s / kLaneCount][s % kLaneCount] = uint32_t(start[kDepthValue]);
   }
   void TabulateAcross(SampleAcross* samples, uint32_t count, int64_t divisor);
+  // The samples whose walks take this step.
   uint32_t Walking() const {
     if (step_ >= steadyFirst_ && step_ < steadyEnd_) return walking_;
     uint32_t walking = 0;
