@@ -93,6 +93,13 @@ class Rasterizer {
   // Pixels first to last of row y, on a triangle's edges, as fragments.
   void FillEdge(int64_t y, int64_t first, int64_t last, const SampleCoverage& coverage,
                 const CentreRows& centre, const Gradients& gradients, Fragments& fragments);
+  // A line with several samples a pixel, from `start` with values a to `end` with
+  // values b (ToFixed's).
+  void SampledLine(Position start, Position end, const double* a, const double* b,
+                   bool lastPixel);
+  // The pixels a one-pixel square around `at` covers, sample by sample, as fragments
+  // with `values`: a multisampled point, or a line's dot.
+  void SampledDot(Position at, const uint32_t* values);
   // The vertex's values in the span writer's fixed point.
   void ToFixed(const ScreenVertex& vertex, double* values) const;
   // Writes pixels x to x + count - 1 of row y, `first` at the first and `steps` more
@@ -179,39 +186,16 @@ class Rasterizer {
       fragment.y = uint32_t(y);
       return fragment;
     }
-    // Starts a group of at most `samples` samples of a line's step or a point, each
-    // added by AddSample: the samples that fall in one pixel make one fragment,
-    // coloured by the first of them.
-    void StartGroup(uint32_t samples) {
-      if (count_ + samples > kBatch) Flush();
-      group_ = count_;
-    }
-    // Adds the sample, whose value c is valueOf(c).
-    template <class ValueOf>
-    void AddSample(int64_t x, int64_t y, uint32_t sample, ValueOf&& valueOf) {
-      Fragment* fragment = fragments_ + group_;
-      while (fragment != fragments_ + count_ &&
-             (fragment->x != uint32_t(x) || fragment->y != uint32_t(y))) {
-        ++fragment;
-      }
-      if (fragment == fragments_ + count_) {
-        fragment = &Add(x, y);
-        fragment->covered = 0;
-        for (int c = kColourValues; c < kValues; ++c) fragment->values[c] = valueOf(c);
-      }
-      fragment->covered |= 1u << sample;
-      fragment->depth[sample] = valueOf(kDepthValue);
-    }
 
    private:
     static constexpr uint32_t kBatch = 64;
     void Flush() {
       rasterizer_.writeFragments_(rasterizer_.fragmentTarget_, fragments_, count_);
-      count_ = group_ = 0;
+      count_ = 0;
     }
     Rasterizer& rasterizer_;
     Fragment fragments_[kBatch];
-    uint32_t count_ = 0, group_ = 0;
+    uint32_t count_ = 0;
   };
 
   PixelBuffer& colour_;

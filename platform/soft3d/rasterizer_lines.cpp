@@ -21,86 +21,343 @@ void Rasterizer::Plotter::Flush() {
 
 namespace {
 
+// A line in subpixels along its major axis (x when it is at least as wide as tall)
+// and across it.
+struct LineAxes {
+  LineAxes(Rasterizer::Position from, Rasterizer::Position to)
+      : xMajor(std::llabs(to.x - from.x) >= std::llabs(to.y - from.y)),
+        major0(xMajor ? from.x : from.y),
+        minor0(xMajor ? from.y : from.x),
+        majorDelta((xMajor ? to.x : to.y) - major0),
+        minorDelta((xMajor ? to.y : to.x) - minor0) {}
+  // The line moved against a sample's offset, which puts the sample on the centre.
+  LineAxes Moved(SampleOffset offset) const {
+    LineAxes moved = *this;
+    moved.major0 -= xMajor ? offset.x : offset.y;
+    moved.minor0 -= xMajor ? offset.y : offset.x;
+    return moved;
+  }
+  int64_t FirstPixel() const { return PixelOf(major0); }
+  int64_t LastPixel() const { return PixelOf(major0 + majorDelta); }
+  // The values, from a's at the start to b's at the end, at the centre of major pixel
+  // `along`; and their steps one pixel on in `direction`.
+  struct Values {
+    int64_t of[kPixelValues];
+  };
+  Values ValuesAt(int64_t along, const double* a, const double* b) const {
+    const double t = majorDelta ? double(along * kSubpixels - major0) / double(majorDelta) : 0;
+    Values values;
+    for (int c = 0; c < kPixelValues; ++c) values.of[c] = std::llround(a[c] + t * (b[c] - a[c]));
+    return values;
+  }
+  Values Steps(int64_t direction, const double* a, const double* b) const {
+    const double t = majorDelta ? double(direction * kSubpixels) / double(majorDelta) : 0;
+    Values steps;
+    for (int c = 0; c < kPixelValues; ++c) steps.of[c] = std::llround(t * (b[c] - a[c]));
+    return steps;
+  }
+  // Unless the line is a dot, the pixel across at major pixel `along` is that of the
+  // line's minor coordinate where it passes the centre's major coordinate:
+  // ceil(Numerator(along) / Divisor()).
+  int64_t Numerator(int64_t along) const {
+    const int64_t numerator =
+        (minor0 - kSubpixels / 2) * majorDelta + (along * kSubpixels - major0) * minorDelta;
+    return majorDelta < 0 ? -numerator : numerator;
+  }
+  int64_t Divisor() const { return kSubpixels * std::llabs(majorDelta); }
+  // Minus the pixels across from major pixel `along` on, one pixel on in `direction`
+  // at each step, stepped exactly.
+  FloorSteps Across(int64_t along, int64_t direction) const {
+    const int64_t step = direction * kSubpixels * minorDelta;
+    return FloorSteps(-Numerator(along), majorDelta < 0 ? step : -step, Divisor());
+  }
+
+  bool xMajor;
+  int64_t major0, minor0, majorDelta, minorDelta;
+};
+
+// What a line's values are kept between: their values at its two ends.
+struct ValueRange {
+  ValueRange(const double* a, const double* b) {
+    for (int c = 0; c < kPixelValues; ++c) {
+      low[c] = int64_t(std::min(a[c], b[c]));
+      high[c] = int64_t(std::max(a[c], b[c]));
+    }
+  }
+  bool Holds(int c, int64_t value) const { return value >= low[c] && value <= high[c]; }
+  int64_t Clamp(int c, int64_t value) const { return std::clamp(value, low[c], high[c]); }
+
+  int64_t low[kPixelValues], high[kPixelValues];
+};
+
 // The pixels of a line one step along its major axis after another, each with its
 // values, from a's at its start to b's at its end, stepped in fixed point and kept
 // between the two.
 class LineWalk {
  public:
-  LineWalk() = default;
   LineWalk(Rasterizer::Position from, Rasterizer::Position to, const double* a, const double* b,
-           bool lastPixel) {
-    xMajor_ = std::llabs(to.x - from.x) >= std::llabs(to.y - from.y);
-    // Along the major axis and across it.
-    const int64_t major0 = xMajor_ ? from.x : from.y, minor0 = xMajor_ ? from.y : from.x;
-    const int64_t majorDelta = (xMajor_ ? to.x : to.y) - major0;
-    const int64_t minorDelta = (xMajor_ ? to.y : to.x) - minor0;
-    along_ = PixelOf(major0);
-    const int64_t last = PixelOf(major0 + majorDelta);
+           bool lastPixel)
+      : range_(a, b) {
+    const LineAxes line(from, to);
+    xMajor_ = line.xMajor;
+    along_ = line.FirstPixel();
+    const int64_t last = line.LastPixel();
     direction_ = last >= along_ ? 1 : -1;
     left_ = (last - along_) * direction_ + (lastPixel ? 1 : 0);
     if (left_ <= 0) return;
-    const double t0 = majorDelta ? double(along_ * kSubpixels - major0) / double(majorDelta) : 0;
-    const double tStep = majorDelta ? double(direction_ * kSubpixels) / double(majorDelta) : 0;
-    for (int c = 0; c < kPixelValues; ++c) {
-      value_[c] = std::llround(a[c] + t0 * (b[c] - a[c]));
-      step_[c] = std::llround(tStep * (b[c] - a[c]));
-      low_[c] = int64_t(std::min(a[c], b[c]));
-      high_[c] = int64_t(std::max(a[c], b[c]));
-    }
-    if (majorDelta == 0) {
-      across_ = FloorSteps(-PixelOf(minor0), 0, 1);
+    value_ = line.ValuesAt(along_, a, b);
+    step_ = line.Steps(direction_, a, b);
+    if (line.majorDelta == 0) {
+      across_ = FloorSteps(-PixelOf(line.minor0), 0, 1);
       return;
     }
-    // The pixel across is that of the line's minor coordinate where it passes the
-    // centre's major coordinate: ceil(numerator / denominator), stepped exactly.
-    int64_t numerator =
-        (minor0 - kSubpixels / 2) * majorDelta + (along_ * kSubpixels - major0) * minorDelta;
-    int64_t numeratorStep = direction_ * kSubpixels * minorDelta;
-    int64_t denominator = kSubpixels * majorDelta;
-    if (denominator < 0) {
-      numerator = -numerator;
-      numeratorStep = -numeratorStep;
-      denominator = -denominator;
-    }
-    across_ = FloorSteps(-numerator, -numeratorStep, denominator);
+    across_ = line.Across(along_, direction_);
     // The values step in a straight line, so they stay between the two when the
     // first and last pixels' do: then nothing is clamped.
     for (int c = 0; c < kPixelValues; ++c) {
-      const int64_t lastValue = value_[c] + step_[c] * (left_ - 1);
-      staysBetween_ = staysBetween_ && value_[c] >= low_[c] && value_[c] <= high_[c] &&
-                      lastValue >= low_[c] && lastValue <= high_[c];
+      staysBetween_ = staysBetween_ && range_.Holds(c, value_.of[c]) &&
+                      range_.Holds(c, value_.of[c] + step_.of[c] * (left_ - 1));
     }
   }
   // Whether a pixel is left, and where it is.
   bool Pixel() const { return left_ > 0; }
-  int64_t Along() const { return along_; }
-  // Whether the walk's pixel lies before major coordinate `along` in its direction.
-  bool Before(int64_t along) const { return (along_ - along) * direction_ < 0; }
   int64_t X() const { return xMajor_ ? along_ : -across_.Value(); }
   int64_t Y() const { return xMajor_ ? -across_.Value() : along_; }
   bool StaysBetween() const { return staysBetween_; }
   template <bool kClamped>
   void Values(uint32_t* values) const {
     for (int c = 0; c < kPixelValues; ++c) {
-      values[c] = uint32_t(kClamped ? std::clamp(value_[c], low_[c], high_[c]) : value_[c]);
+      values[c] = uint32_t(kClamped ? range_.Clamp(c, value_.of[c]) : value_.of[c]);
     }
-  }
-  uint32_t Value(int c) const {
-    return uint32_t(staysBetween_ ? value_[c] : std::clamp(value_[c], low_[c], high_[c]));
   }
   void Next() {
     --left_;
     along_ += direction_;
     across_.Next();
-    for (int c = 0; c < kPixelValues; ++c) value_[c] += step_[c];
+    for (int c = 0; c < kPixelValues; ++c) value_.of[c] += step_.of[c];
   }
 
  private:
   bool xMajor_ = true, staysBetween_ = true;
   int64_t along_ = 0, direction_ = 1, left_ = 0;
   FloorSteps across_;
-  int64_t value_[kPixelValues], step_[kPixelValues], low_[kPixelValues], high_[kPixelValues];
+  LineAxes::Values value_, step_;
+  ValueRange range_;
 };
+
+// The four colour values, as a span holds them, in lanes.
+Lanes ColourLanes(const int64_t* values) {
+  static_assert(kPixelValues - kColourValues == kLaneCount);
+  const int64_t* colour = values + kColourValues;
+  return Lanes{uint32_t(colour[0]), uint32_t(colour[1]), uint32_t(colour[2]), uint32_t(colour[3])};
+}
+
+// A multisampled line: each sample drawn walks the line moved against its offset,
+// and a step is one major pixel, with the samples of each pixel across that the
+// moved lines take there. The moved lines step their values as the line does, and
+// their division across by the same step and divisor, with the numerator moved by
+// a constant of each sample's; so one walk of the line gives every sample's pixel
+// across, exactly: the line's quotient plus the constant's, plus one where the two
+// remainders reach the divisor, that is where the line's reaches the sample's
+// threshold (the divisor less the constant's remainder). Sorted by threshold, the
+// samples that carry are the first few, and a table holds each pixel's samples for
+// each number that carry.
+class SampledLineWalk {
+ public:
+  static constexpr uint32_t kMostSamples = PixelBuffer::kMostSamples;
+  SampledLineWalk(const LineAxes& line, const double* a, const double* b, bool lastPixel,
+                  const SampleOffset* offsets, uint32_t drawn, uint32_t samples)
+      : xMajor_(line.xMajor),
+        direction_(line.majorDelta > 0 ? 1 : -1),
+        depthGroups_((samples + kLaneCount - 1) / kLaneCount),
+        range_(a, b) {
+    assert(line.majorDelta != 0);
+    // Each sample's first major pixel and how many it takes; steps count from the
+    // first pixel of all.
+    int64_t first[kMostSamples], count[kMostSamples];
+    for (uint32_t s = 0; s < samples; ++s) {
+      if (!(drawn >> s & 1)) continue;
+      const LineAxes moved = line.Moved(offsets[s]);
+      first[s] = moved.FirstPixel();
+      count[s] = (moved.LastPixel() - first[s]) * direction_ + (lastPixel ? 1 : 0);
+      if (count[s] <= 0) continue;
+      if (!walking_ || (first[s] - along_) * direction_ < 0) along_ = first[s];
+      walking_ |= 1u << s;
+    }
+    across_ = line.Across(along_, direction_);
+    valueStep_ = line.Steps(direction_, a, b);
+    colourStep_ = ColourLanes(valueStep_.of);
+    steadyEnd_ = walking_ ? ~0u : 0;
+    SampleAcross across[kMostSamples];
+    uint32_t walking = 0;
+    for (uint32_t s = 0; s < samples; ++s) {
+      if (!(walking_ >> s & 1)) continue;
+      begin_[s] = uint32_t((first[s] - along_) * direction_);
+      end_[s] = begin_[s] + uint32_t(count[s]);
+      steps_ = std::max(steps_, end_[s]);
+      steadyFirst_ = std::max(steadyFirst_, begin_[s]);
+      steadyEnd_ = std::min(steadyEnd_, end_[s]);
+      const LineAxes moved = line.Moved(offsets[s]);
+      StartValues(s, moved.ValuesAt(first[s], a, b), count[s]);
+      // Minus the sample's numerator is minus the line's less this constant.
+      const int64_t moves = line.Numerator(along_) - moved.Numerator(along_);
+      SampleAcross& sample = across[walking++];
+      sample.sample = s;
+      sample.quotient = FloorDiv(moves, line.Divisor());
+      sample.threshold = line.Divisor() - (moves - sample.quotient * line.Divisor());
+    }
+    TabulateAcross(across, walking, line.Divisor());
+  }
+  bool Pixel() const { return step_ < steps_; }
+  bool StaysBetween() const { return staysBetween_; }
+  // Runs forPixel(x, y, covered) for each pixel of the step with samples `covered`.
+  template <class ForPixel>
+  void ForEachPixel(ForPixel&& forPixel) const {
+    const uint32_t walking = Walking();
+    const PixelsAcross& across = pixelsAcross_[Carried()];
+    for (uint32_t taken = across.taken; taken; taken &= taken - 1) {
+      const uint32_t j = __builtin_ctz(taken);
+      const uint32_t covered = across.samples[j] & walking;
+      if (!covered) continue;
+      const int64_t pixel = -(across_.Value() + lowestQuotient_ + int64_t(j));
+      forPixel(xMajor_ ? along_ : pixel, xMajor_ ? pixel : along_, covered);
+    }
+  }
+  // A fragment's values: its colour its first covered sample's, and each covered
+  // sample's depth its own.
+  template <bool kClamped>
+  void Values(Fragment& fragment) const {
+    const uint32_t first = __builtin_ctz(fragment.covered);
+    if (!kClamped) {
+      StoreLanes(fragment.values + kColourValues, colourStart_[first] + colourAt_);
+      for (uint32_t g = 0; g < depthGroups_; ++g) {
+        StoreLanes(fragment.depth + g * kLaneCount, depthStart_[g] + depthAt_);
+      }
+      return;
+    }
+    const auto clamped = [&](uint32_t s, int c) {
+      return uint32_t(range_.Clamp(c, values_[s][c] + int64_t(step_) * valueStep_.of[c]));
+    };
+    for (int c = kColourValues; c < kPixelValues; ++c) fragment.values[c] = clamped(first, c);
+    for (uint32_t left = fragment.covered; left; left &= left - 1) {
+      const uint32_t s = __builtin_ctz(left);
+      fragment.depth[s] = clamped(s, kDepthValue);
+    }
+  }
+  void Next() {
+    ++step_;
+    along_ += direction_;
+    across_.Next();
+    colourAt_ += colourStep_;
+    depthAt_ += uint32_t(valueStep_.of[kDepthValue]);
+  }
+
+ private:
+  // The offsets lie within half a pixel of the centre, so a sample's quotient is
+  // the line's within one, and with the carry the samples of a step fall in at most
+  // four pixels across.
+  static constexpr uint32_t kMostAcross = 4;
+  // What puts a sample across from the line's pixel: minus its numerator is minus
+  // the line's plus quotient * divisor plus the divisor less threshold.
+  struct SampleAcross {
+    uint32_t sample;
+    int64_t quotient, threshold;
+  };
+  // Sample s's values, `first` at its first pixel, stepped as the line's for `count`.
+  void StartValues(uint32_t s, const LineAxes::Values& first, int64_t count) {
+    int64_t* start = values_[s];
+    for (int c = 0; c < kPixelValues; ++c) {
+      const int64_t value = first.of[c], step = valueStep_.of[c];
+      start[c] = value - int64_t(begin_[s]) * step;
+      staysBetween_ = staysBetween_ && range_.Holds(c, value) &&
+                      range_.Holds(c, value + step * (count - 1));
+    }
+    colourStart_[s] = ColourLanes(start);
+    depthStart_[s / kLaneCount][s % kLaneCount] = uint32_t(start[kDepthValue]);
+  }
+  void TabulateAcross(SampleAcross* samples, uint32_t count, int64_t divisor);
+  // The samples whose walks take this step.
+  uint32_t Walking() const {
+    if (step_ >= steadyFirst_ && step_ < steadyEnd_) return walking_;
+    uint32_t walking = 0;
+    for (uint32_t s = 0; s < kMostSamples; ++s) {
+      if (walking_ >> s & 1 && begin_[s] <= step_ && step_ < end_[s]) walking |= 1u << s;
+    }
+    return walking;
+  }
+  // How many samples' thresholds the line's remainder reaches, halving the sorted
+  // thresholds without a branch.
+  uint32_t Carried() const {
+    const int64_t remainder = across_.Remainder();
+    uint32_t carried = 0;
+    for (uint32_t half = search_; half; half /= 2) {
+      carried += thresholds_[carried + half - 1] <= remainder ? half : 0;
+    }
+    return carried;
+  }
+
+  bool xMajor_, staysBetween_ = true;
+  int64_t along_ = 0, direction_;
+  // Sample s walks from step begin_[s] to before end_[s]; every sample drawn that
+  // walks at all (walking_) does from steadyFirst_ to before steadyEnd_.
+  uint32_t step_ = 0, steps_ = 0, steadyFirst_ = 0, steadyEnd_ = 0, walking_ = 0;
+  uint32_t begin_[kMostSamples], end_[kMostSamples];
+  FloorSteps across_;
+  int64_t lowestQuotient_ = 0;
+  uint32_t search_ = 0;
+  int64_t thresholds_[2 * kMostSamples];
+  // For each number of samples carried, the samples in each pixel from the lowest
+  // quotient's on, and which of those pixels take any.
+  struct PixelsAcross {
+    uint32_t samples[kMostAcross];
+    uint32_t taken;
+  } pixelsAcross_[kMostSamples + 1] = {};
+  // Each sample's values at step 0, and the steps; as words, colours a sample's
+  // lanes and depths a lane a sample, with what the steps have added.
+  int64_t values_[kMostSamples][kPixelValues];
+  LineAxes::Values valueStep_;
+  uint32_t depthGroups_;
+  Lanes colourStart_[kMostSamples], depthStart_[kMostSamples / kLaneCount] = {};
+  Lanes colourAt_ = {}, colourStep_;
+  uint32_t depthAt_ = 0;
+  ValueRange range_;
+};
+
+void SampledLineWalk::TabulateAcross(SampleAcross* samples, uint32_t count, int64_t divisor) {
+  std::sort(samples, samples + count, [](const SampleAcross& a, const SampleAcross& b) {
+    return a.threshold < b.threshold;
+  });
+  // Padded to a power of two with thresholds never reached, for Carried's halving.
+  uint32_t padded = 1;
+  while (padded <= count) padded *= 2;
+  for (uint32_t k = 0; k < padded; ++k) {
+    thresholds_[k] = k < count ? samples[k].threshold : divisor;
+  }
+  search_ = padded / 2;
+  if (!count) return;
+  lowestQuotient_ = samples[0].quotient;
+  for (uint32_t k = 1; k < count; ++k) {
+    lowestQuotient_ = std::min(lowestQuotient_, samples[k].quotient);
+  }
+  // With none carried, each sample in its quotient's pixel; each more carried moves
+  // the next sample on to the next pixel.
+  for (uint32_t k = 0; k < count; ++k) {
+    pixelsAcross_[0].samples[samples[k].quotient - lowestQuotient_] |= 1u << samples[k].sample;
+  }
+  for (uint32_t k = 1; k <= count; ++k) {
+    const uint32_t j = uint32_t(samples[k - 1].quotient - lowestQuotient_);
+    const uint32_t bit = 1u << samples[k - 1].sample;
+    assert(j + 1 < kMostAcross);
+    pixelsAcross_[k] = pixelsAcross_[k - 1];
+    pixelsAcross_[k].samples[j] &= ~bit;
+    pixelsAcross_[k].samples[j + 1] |= bit;
+  }
+  for (uint32_t k = 0; k <= count; ++k) {
+    for (uint32_t j = 0; j < kMostAcross; ++j) {
+      pixelsAcross_[k].taken |= uint32_t(pixelsAcross_[k].samples[j] != 0) << j;
+    }
+  }
+}
 
 }  // namespace
 
@@ -109,50 +366,53 @@ void Rasterizer::Line(const ScreenVertex& from, const ScreenVertex& to, bool las
   double a[kValues], b[kValues];
   ToFixed(from, a);
   ToFixed(to, b);
-  if (colour_.Samples() == 1) {
-    LineWalk walk(start, end, a, b, lastPixel);
-    Plotter plotter(*this);
-    const auto plot = [&](auto clamped) {
-      for (; walk.Pixel(); walk.Next()) {
-        if (!OnTarget(walk.X(), walk.Y())) continue;
-        uint32_t values[kValues];
-        walk.Values<decltype(clamped)::value>(values);
-        plotter.Add(walk.X(), walk.Y(), values);
-      }
-    };
-    walk.StaysBetween() ? plot(std::false_type{}) : plot(std::true_type{});
+  if (colour_.Samples() > 1) {
+    SampledLine(start, end, a, b, lastPixel);
     return;
   }
-  // Each sample walks the line moved against its offset, which puts the sample on
-  // the pixel centre; the walks go side by side, so that the samples a step puts in
-  // one pixel make one fragment, coloured by the first of them.
-  LineWalk walks[PixelBuffer::kMostSamples];
-  uint32_t sampleOf[PixelBuffer::kMostSamples];
-  uint32_t count = 0;
-  ForEachSample([&](uint32_t sample, SampleOffset offset) {
-    walks[count] = LineWalk({start.x - offset.x, start.y - offset.y},
-                            {end.x - offset.x, end.y - offset.y}, a, b, lastPixel);
-    sampleOf[count++] = sample;
-  });
-  Fragments fragments(*this);
-  for (;;) {
-    // The next step is the walks' that lie farthest back; they all go one way.
-    const LineWalk* first = nullptr;
-    for (uint32_t i = 0; i < count; ++i) {
-      if (walks[i].Pixel() && (!first || walks[i].Before(first->Along()))) first = &walks[i];
+  LineWalk walk(start, end, a, b, lastPixel);
+  Plotter plotter(*this);
+  const auto plot = [&](auto clamped) {
+    for (; walk.Pixel(); walk.Next()) {
+      if (!OnTarget(walk.X(), walk.Y())) continue;
+      uint32_t values[kValues];
+      walk.Values<decltype(clamped)::value>(values);
+      plotter.Add(walk.X(), walk.Y(), values);
     }
-    if (!first) break;
-    const int64_t along = first->Along();
-    fragments.StartGroup(count);
-    for (uint32_t i = 0; i < count; ++i) {
-      LineWalk& walk = walks[i];
-      if (!walk.Pixel() || walk.Along() != along) continue;
-      if (OnTarget(walk.X(), walk.Y())) {
-        fragments.AddSample(walk.X(), walk.Y(), sampleOf[i], [&](int c) { return walk.Value(c); });
-      }
-      walk.Next();
-    }
+  };
+  walk.StaysBetween() ? plot(std::false_type{}) : plot(std::true_type{});
+}
+
+void Rasterizer::SampledLine(Position start, Position end, const double* a, const double* b,
+                             bool lastPixel) {
+  const LineAxes line(start, end);
+  if (line.majorDelta == 0) {
+    // A dot, as a point there with the start's values.
+    if (!lastPixel) return;
+    uint32_t values[kValues];
+    for (int c = 0; c < kValues; ++c) values[c] = uint32_t(std::llround(a[c]));
+    SampledDot(start, values);
+    return;
   }
+  SampleOffset offsets[PixelBuffer::kMostSamples];
+  uint32_t drawn = 0;
+  ForEachSample([&](uint32_t sample, SampleOffset offset) {
+    offsets[sample] = offset;
+    drawn |= 1u << sample;
+  });
+  SampledLineWalk walk(line, a, b, lastPixel, offsets, drawn, colour_.Samples());
+  Fragments fragments(*this);
+  const auto draw = [&](auto clamped) {
+    for (; walk.Pixel(); walk.Next()) {
+      walk.ForEachPixel([&](int64_t x, int64_t y, uint32_t covered) {
+        if (!OnTarget(x, y)) return;
+        Fragment& fragment = fragments.Add(x, y);
+        fragment.covered = covered;
+        walk.Values<decltype(clamped)::value>(fragment);
+      });
+    }
+  };
+  walk.StaysBetween() ? draw(std::false_type{}) : draw(std::true_type{});
 }
 
 void Rasterizer::Point(const ScreenVertex& point) {
@@ -166,12 +426,27 @@ void Rasterizer::Point(const ScreenVertex& point) {
     if (OnTarget(x, y)) Plotter(*this).Add(x, y, values);
     return;
   }
-  Fragments fragments(*this);
-  fragments.StartGroup(colour_.Samples());
+  SampledDot(at, values);
+}
+
+// Offsets lie within half a pixel of the centre, so the samples fall within a pixel
+// of the centre's, in at most two columns and two rows.
+void Rasterizer::SampledDot(Position at, const uint32_t* values) {
+  const int64_t left = PixelOf(at.x) - 1, top = PixelOf(at.y) - 1;
+  uint32_t covered[3][3] = {};
   ForEachSample([&](uint32_t sample, SampleOffset offset) {
-    const int64_t x = PixelOf(at.x - offset.x), y = PixelOf(at.y - offset.y);
-    if (OnTarget(x, y)) fragments.AddSample(x, y, sample, [&](int c) { return values[c]; });
+    covered[PixelOf(at.y - offset.y) - top][PixelOf(at.x - offset.x) - left] |= 1u << sample;
   });
+  Fragments fragments(*this);
+  for (int64_t row = 0; row < 3; ++row) {
+    for (int64_t column = 0; column < 3; ++column) {
+      if (!covered[row][column] || !OnTarget(left + column, top + row)) continue;
+      Fragment& fragment = fragments.Add(left + column, top + row);
+      fragment.covered = covered[row][column];
+      for (int c = kColourValues; c < kValues; ++c) fragment.values[c] = values[c];
+      for (uint32_t s = 0; s < colour_.Samples(); ++s) fragment.depth[s] = values[kDepthValue];
+    }
+  }
 }
 
 }  // namespace soft3d

@@ -130,64 +130,86 @@ TEST_F(MultisampleTest, PixelsATriangleCoversWholeShowTheOneSamplePicture) {
 
 // A primitive covers a sample where it would cover the pixel centre moved against
 // the sample's offset: each pixel shows the share of its samples that the moved
-// primitives, drawn with one sample, cover.
+// primitives, drawn with one sample, cover. Each scene is drawn on its own, so that
+// one primitive's samples hide no other's.
 TEST_F(MultisampleTest, PrimitivesCoverEachSampleAsTheirMovedSelvesCoverACentre) {
   constexpr UINT kSize = 12;
-  // Slanted edges both ways, and level ones at the top and at the bottom on which
-  // samples lie.
-  const std::vector<ScreenVertex> triangles = {{1.1875f, 0.5f, 0.5f, 1, kWhite},
-                                               {7.5625f, 2.25f, 0.5f, 1, kWhite},
-                                               {2.75f, 6.8125f, 0.5f, 1, kWhite},
-                                               {6.25f, 7.625f, 0.5f, 1, kWhite},
-                                               {11.5f, 7.625f, 0.5f, 1, kWhite},
-                                               {9.125f, 11.375f, 0.5f, 1, kWhite},
-                                               {1.5f, 8.25f, 0.5f, 1, kWhite},
-                                               {4.75f, 11.375f, 0.5f, 1, kWhite},
-                                               {0.25f, 11.375f, 0.5f, 1, kWhite}};
-  const std::vector<ScreenVertex> strip = {{0.6875f, 1.25f, 0.5f, 1, kWhite},
-                                           {10.5f, 4.875f, 0.5f, 1, kWhite},
-                                           {3.125f, 10.75f, 0.5f, 1, kWhite}};
-  const std::vector<ScreenVertex> points = {{5.5f, 8.5f, 0.5f, 1, kWhite},
-                                            {8.25f, 8.75f, 0.5f, 1, kWhite}};
-  const auto drawAll = [&](float dx, float dy) {
-    const auto moved = [&](std::vector<ScreenVertex> vertices) {
+  struct Primitives {
+    D3DPRIMITIVETYPE type;
+    UINT count;
+    std::vector<ScreenVertex> vertices;
+    BOOL lastPixel;
+  };
+  const auto at = [](float x, float y) { return ScreenVertex{x, y, 0.5f, 1, kWhite}; };
+  const std::vector<std::vector<Primitives>> scenes = {
+      // Slanted edges both ways, and level ones at the top and at the bottom on which
+      // samples lie.
+      {{D3DPT_TRIANGLELIST,
+        3,
+        {at(1.1875f, 0.5f), at(7.5625f, 2.25f), at(2.75f, 6.8125f), at(6.25f, 7.625f),
+         at(11.5f, 7.625f), at(9.125f, 11.375f), at(1.5f, 8.25f), at(4.75f, 11.375f),
+         at(0.25f, 11.375f)},
+        TRUE}},
+      {{D3DPT_LINESTRIP, 2, {at(0.6875f, 1.25f), at(10.5f, 4.875f), at(3.125f, 10.75f)}, TRUE},
+       {D3DPT_POINTLIST, 2, {at(5.5f, 8.5f), at(8.25f, 8.75f)}, TRUE}},
+      // Lines every way, leaving the target on each side, without their last pixels:
+      // a dot has none.
+      {{D3DPT_LINELIST,
+        5,
+        {at(7.25f, -2), at(8.75f, 14), at(13, 9.5f), at(-1.5f, 5.75f), at(4.5f, 11.5f),
+         at(3, 7.5f), at(-0.5f, 0.25f), at(11.75f, 2.5f), at(2.5f, 9.5f), at(2.5f, 9.5f)},
+        FALSE}},
+      // Lines through points where samples lie half a pixel across from a centre, at
+      // 45 degrees, level, upright and steep; lines shorter than a pixel; a dot.
+      {{D3DPT_LINELIST,
+        8,
+        {at(1, 2), at(10, 11), at(11, 1.5f), at(3, 9.5f), at(10.5f, 3.125f), at(0.25f, 3.125f),
+         at(6.0625f, 0.5f), at(6.0625f, 11.5f), at(2.25f, 0.5f), at(6.25f, 8.5f),
+         at(9.3f, 1.5f), at(8.6f, 1.6f), at(4.5f, 5.25f), at(4.75f, 5.75f), at(8.5f, 10.5f),
+         at(8.5f, 10.5f)},
+        TRUE}},
+  };
+  const auto drawMoved = [&](const std::vector<Primitives>& scene, float dx, float dy) {
+    for (const Primitives& primitives : scene) {
+      std::vector<ScreenVertex> vertices = primitives.vertices;
       for (ScreenVertex& vertex : vertices) {
         vertex.x += dx;
         vertex.y += dy;
       }
-      return vertices;
-    };
-    Draw(D3DPT_TRIANGLELIST, 3, moved(triangles));
-    Draw(D3DPT_LINESTRIP, 2, moved(strip));
-    Draw(D3DPT_POINTLIST, 2, moved(points));
+      device_->SetRenderState(D3DRS_LASTPIXEL, primitives.lastPixel);
+      Draw(primitives.type, primitives.count, vertices);
+    }
   };
-  for (const uint32_t samples : {2u, 4u, 8u, 16u}) {
-    std::vector<uint32_t> covering(kSize * kSize, 0);
-    for (uint32_t s = 0; s < samples; ++s) {
-      const soft3d::SampleOffset offset = soft3d::SamplePosition(samples, s);
-      CreateMultisampledDevice(0, kSize, kSize);
-      drawAll(-offset.x / 256.0f, -offset.y / 256.0f);
-      const std::vector<std::string> lit = Coverage();
+  for (size_t scene = 0; scene < scenes.size(); ++scene) {
+    for (const uint32_t samples : {2u, 4u, 8u, 16u}) {
+      std::vector<uint32_t> covering(kSize * kSize, 0);
+      for (uint32_t s = 0; s < samples; ++s) {
+        const soft3d::SampleOffset offset = soft3d::SamplePosition(samples, s);
+        CreateMultisampledDevice(0, kSize, kSize);
+        drawMoved(scenes[scene], -offset.x / 256.0f, -offset.y / 256.0f);
+        const std::vector<std::string> lit = Coverage();
+        for (UINT y = 0; y < kSize; ++y) {
+          for (UINT x = 0; x < kSize; ++x) covering[y * kSize + x] += lit[y][x] == '#';
+        }
+        device_->Release();
+        device_ = nullptr;
+      }
+      CreateMultisampledDevice(int(samples), kSize, kSize);
+      drawMoved(scenes[scene], 0, 0);
+      ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+      seams::Frame frame;
+      ASSERT_TRUE(seams::LastPresentedFrame(&frame));
       for (UINT y = 0; y < kSize; ++y) {
-        for (UINT x = 0; x < kSize; ++x) covering[y * kSize + x] += lit[y][x] == '#';
+        for (UINT x = 0; x < kSize; ++x) {
+          const uint32_t expected = (covering[y * kSize + x] * 255 + samples / 2) / samples;
+          EXPECT_EQ(frame.At(x, y) >> 16, expected)
+              << "scene " << scene << ", " << samples << " samples, pixel (" << x << ", " << y
+              << ")";
+        }
       }
       device_->Release();
       device_ = nullptr;
     }
-    CreateMultisampledDevice(int(samples), kSize, kSize);
-    drawAll(0, 0);
-    ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-    seams::Frame frame;
-    ASSERT_TRUE(seams::LastPresentedFrame(&frame));
-    for (UINT y = 0; y < kSize; ++y) {
-      for (UINT x = 0; x < kSize; ++x) {
-        const uint32_t expected = (covering[y * kSize + x] * 255 + samples / 2) / samples;
-        EXPECT_EQ(frame.At(x, y) >> 16, expected)
-            << samples << " samples, pixel (" << x << ", " << y << ")";
-      }
-    }
-    device_->Release();
-    device_ = nullptr;
   }
 }
 
