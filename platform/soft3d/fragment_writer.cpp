@@ -17,20 +17,24 @@ using TileMask = PixelBuffer::TileMask;
 constexpr uint32_t kGroupSamples = kLaneCount;
 constexpr uint32_t kMostGroups = PixelBuffer::kMostSamples / kGroupSamples;
 
-// What the writer reads once for a batch.
+// What the writer reads once for a batch. kGroups, where not 0, is the number of
+// groups a pixel's samples take, known when the writer is compiled: pixels of at
+// most four samples, the commonest, go through the writer without a loop.
+template <uint32_t kGroups>
 struct Batch {
   explicit Batch(const FragmentTarget& target)
       : rule(*target.rules),
         samples(target.colour->Samples()),
         all((1u << samples) - 1),
-        groups((samples + kGroupSamples - 1) / kGroupSamples),
+        groups(kGroups ? kGroups : (samples + kGroupSamples - 1) / kGroupSamples),
         shares(target.colour->SharesSamples()),
         notes(target.depth && target.depth->TakesNotes()) {
-    assert(samples > 1);
+    assert(samples > 1 && groups == (samples + kGroupSamples - 1) / kGroupSamples);
   }
+  uint32_t Groups() const { return kGroups ? kGroups : groups; }
   // The samples of group g.
   uint32_t InGroup(uint32_t group) const {
-    return group + 1 < groups ? kGroupSamples : samples - group * kGroupSamples;
+    return group + 1 < Groups() ? kGroupSamples : samples - group * kGroupSamples;
   }
   DepthRule rule;
   uint32_t samples, all, groups;
@@ -71,7 +75,7 @@ void StoreSamples(Pixel* words, Lanes lanes, uint32_t count) {
 
 // One pixel's samples in memory, a group at a time as raw values: sample 0 in the
 // buffer's plane, the others apart.
-template <class Pixel>
+template <class Pixel, class Batch>
 class PixelSamples {
  public:
   PixelSamples(const PixelBuffer& buffer, const Batch& batch, uint32_t y, uint32_t x)
@@ -111,30 +115,30 @@ struct Passing {
 };
 
 // The covered samples as passing: for a fragment with no depth test.
-Passing AllCovered(const Batch& batch, const Fragment& fragment) {
-  Passing covered;
+template <class Batch>
+void AllCovered(const Batch& batch, const Fragment& fragment, Passing& covered) {
   covered.bits = fragment.covered;
-  for (uint32_t g = 0; g < batch.groups; ++g) covered.lanes[g] = GroupLanes(fragment.covered, g);
-  return covered;
+  for (uint32_t g = 0; g < batch.Groups(); ++g) covered.lanes[g] = GroupLanes(covered.bits, g);
 }
 
 // The covered samples that pass the depth test, whose depth is written where the
 // rules write it.
-template <class DepthWord>
-__attribute__((always_inline)) inline Passing TestDepth(PixelBuffer& depth, const Batch& batch,
-                                                        const Fragment& fragment) {
+template <class DepthWord, class Batch>
+__attribute__((always_inline)) inline void TestDepth(PixelBuffer& depth, const Batch& batch,
+                                                     const Fragment& fragment, uint32_t x,
+                                                     uint32_t y, Passing& passes) {
   const DepthRule& rule = batch.rule;
-  const uint32_t x = fragment.x, y = fragment.y, covered = fragment.covered;
+  const uint32_t covered = fragment.covered;
   PixelBuffer::Tile& tile = depth.Record(y, x / kTileWidth);
   const TileMask bit = TileMask(1) << (x % kTileWidth);
-  const PixelSamples<DepthWord> pixel(depth, batch, y, x);
+  const PixelSamples<DepthWord, Batch> pixel(depth, batch, y, x);
   Lanes incoming[kMostGroups];
-  for (uint32_t g = 0; g < batch.groups; ++g) {
+  for (uint32_t g = 0; g < batch.Groups(); ++g) {
     incoming[g] = rule.Incoming(LoadLanes(fragment.depth + g * kGroupSamples));
   }
-  Passing passes;
+  passes.bits = 0;
   if (tile.apart & bit) {
-    for (uint32_t g = 0; g < batch.groups; ++g) {
+    for (uint32_t g = 0; g < batch.Groups(); ++g) {
       passes.lanes[g] = Lanes{};
       if (!GroupBits(covered, g)) continue;
       const Lanes stored = pixel.Load(g);
@@ -144,49 +148,48 @@ __attribute__((always_inline)) inline Passing TestDepth(PixelBuffer& depth, cons
       passes.lanes[g] = pass;
       passes.bits |= bits << (g * kGroupSamples);
     }
-    return passes;
+    return;
   }
   // The pixel holds the clear or the tile's note in every sample.
   const Lanes held = Lanes{} + depth.HeldTogether(tile, y, x, bit);
   const uint32_t one = rule.Incoming(fragment.depth[__builtin_ctz(covered)]);
   Lanes differ{};
-  for (uint32_t g = 0; g < batch.groups; ++g) {
+  for (uint32_t g = 0; g < batch.Groups(); ++g) {
     const Lanes cover = GroupLanes(covered, g);
     differ |= (incoming[g] ^ one) & cover;
     passes.lanes[g] = rule.Passes(incoming[g], held) & cover;
     passes.bits |= LaneBits(passes.lanes[g]) << (g * kGroupSamples);
   }
-  if (!passes.bits || !rule.Writes()) return passes;
+  if (!passes.bits || !rule.Writes()) return;
   // Samples that all take one depth may leave it to the tile's note: flat drawing
   // covers whole tiles so.
   const bool oneDepth = !OrOfLanes(differ);
-  if (oneDepth && (tile.written & bit) && one == tile.noted) return passes;
+  if (oneDepth && (tile.written & bit) && one == tile.noted) return;
   if (oneDepth && !(tile.written & bit) && passes.bits == batch.all && batch.notes &&
       (!(tile.written & ~tile.apart) || tile.noted == one)) {
     tile.written |= bit;
     tile.noted = one;
-    return passes;
+    return;
   }
-  for (uint32_t g = 0; g < batch.groups; ++g) {
+  for (uint32_t g = 0; g < batch.Groups(); ++g) {
     pixel.Store(g, Select(passes.lanes[g], incoming[g], held));
   }
   tile.written |= bit;
   tile.apart |= bit;
-  return passes;
 }
 
 // Stores the colour in the samples that passed, and tells the tile when memory took
 // another value.
-template <class Format>
+template <class Format, class Batch>
 __attribute__((always_inline)) inline void Store(PixelBuffer& colour, const Batch& batch,
-                                                 const Fragment& fragment, const Passing& passes) {
+                                                 const Fragment& fragment, uint32_t x,
+                                                 uint32_t y, const Passing& passes) {
   using Pixel = typename Format::Pixel;
-  const uint32_t x = fragment.x, y = fragment.y;
   const uint32_t* c = fragment.values + kColourValues;
   const uint32_t raw = Format::Pack(c[0] >> 16, c[1] >> 16, c[2] >> 16, c[3] >> 16);
   PixelBuffer::Tile& tile = colour.Record(y, x / kTileWidth);
   const TileMask bit = TileMask(1) << (x % kTileWidth);
-  const PixelSamples<Pixel> pixel(colour, batch, y, x);
+  const PixelSamples<Pixel, Batch> pixel(colour, batch, y, x);
   if (passes.bits == batch.all && batch.shares) {
     // The tile's bits tell the change from a pixel apart or cleared; memory the rest.
     if (pixel.First() != raw) tile.changed = true;
@@ -200,7 +203,7 @@ __attribute__((always_inline)) inline void Store(PixelBuffer& colour, const Batc
   const bool apart = tile.apart & bit;
   const Lanes held = Lanes{} + (apart ? 0 : colour.HeldTogether(tile, y, x, bit));
   Lanes differs{};
-  for (uint32_t g = 0; g < batch.groups; ++g) {
+  for (uint32_t g = 0; g < batch.Groups(); ++g) {
     if (apart && !passes.Bits(g)) continue;
     const Lanes before = apart ? pixel.Load(g) : held;
     differs |= (before ^ raw) & passes.lanes[g];
@@ -211,17 +214,28 @@ __attribute__((always_inline)) inline void Store(PixelBuffer& colour, const Batc
   if (OrOfLanes(differs)) tile.changed = true;
 }
 
-template <class Format, class DepthWord>
+template <class Format, class DepthWord, uint32_t kGroups>
 void WriteFragments(const FragmentTarget& target, const Fragment* fragments, uint32_t count) {
-  const Batch batch(target);
+  const Batch<kGroups> batch(target);
   for (const Fragment* fragment = fragments; fragment != fragments + count; ++fragment) {
+    // Read before any store, which the compiler could not tell from the fragment.
+    const uint32_t x = fragment->x, y = fragment->y;
     Passing passes;
     if constexpr (std::is_void_v<DepthWord>) {
-      passes = AllCovered(batch, *fragment);
+      AllCovered(batch, *fragment, passes);
     } else {
-      passes = TestDepth<DepthWord>(*target.depth, batch, *fragment);
+      TestDepth<DepthWord>(*target.depth, batch, *fragment, x, y, passes);
     }
-    if (passes.bits) Store<Format>(*target.colour, batch, *fragment, passes);
+    if (passes.bits) Store<Format>(*target.colour, batch, *fragment, x, y, passes);
+  }
+}
+
+template <class Format, class DepthWord>
+void WriteFragments(const FragmentTarget& target, const Fragment* fragments, uint32_t count) {
+  if (target.colour->Samples() <= kGroupSamples) {
+    WriteFragments<Format, DepthWord, 1>(target, fragments, count);
+  } else {
+    WriteFragments<Format, DepthWord, 0>(target, fragments, count);
   }
 }
 
