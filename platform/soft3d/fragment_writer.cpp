@@ -1,5 +1,6 @@
 #include "platform/soft3d/fragment_writer.h"
 
+#include <algorithm>
 #include <cassert>
 #include <type_traits>
 
@@ -17,36 +18,36 @@ using TileMask = PixelBuffer::TileMask;
 constexpr uint32_t kGroupSamples = kLaneCount;
 constexpr uint32_t kMostGroups = PixelBuffer::kMostSamples / kGroupSamples;
 
-// What the writer reads once for a batch. kGroups, where not 0, is the number of
-// groups a pixel's samples take, known when the writer is compiled: pixels of at
-// most four samples, the commonest, go through the writer without a loop.
+// What the writer reads once for a batch. The number of groups a pixel's samples
+// take is known when the writer is compiled, so that the loops over them unroll.
 template <uint32_t kGroups>
 struct Batch {
+  static constexpr uint32_t groups = kGroups;
   explicit Batch(const FragmentTarget& target)
       : rule(*target.rules),
         samples(target.colour->Samples()),
         all((1u << samples) - 1),
-        groups(kGroups ? kGroups : (samples + kGroupSamples - 1) / kGroupSamples),
         shares(target.colour->SharesSamples()),
         notes(target.depth && target.depth->TakesNotes()) {
-    assert(samples > 1 && groups == (samples + kGroupSamples - 1) / kGroupSamples);
+    assert(samples > 1 && (samples + kGroupSamples - 1) / kGroupSamples == groups);
   }
-  uint32_t Groups() const { return kGroups ? kGroups : groups; }
   // The samples of group g.
   uint32_t InGroup(uint32_t group) const {
-    return group + 1 < Groups() ? kGroupSamples : samples - group * kGroupSamples;
+    return group + 1 < groups ? kGroupSamples : samples - group * kGroupSamples;
   }
   DepthRule rule;
-  uint32_t samples, all, groups;
+  uint32_t samples, all;
   bool shares, notes;
 };
 
-// The bits of group g's samples among a pixel's `samples`, and their lanes.
+// The bits of group g's samples among a pixel's `samples`; the bits of the group's
+// lanes in their lanes; and the lanes of the group whose bits `samples` sets.
 uint32_t GroupBits(uint32_t samples, uint32_t group) {
   return samples >> (group * kGroupSamples) & 0xf;
 }
+Lanes LaneBitsOf(uint32_t group) { return Lanes{1, 2, 4, 8} << (group * kGroupSamples); }
 Lanes GroupLanes(uint32_t samples, uint32_t group) {
-  return BitLanes(GroupBits(samples, group));
+  return MaskEqual((Lanes{} + samples) & LaneBitsOf(group), LaneBitsOf(group));
 }
 
 // The first `count` (one to four) of such words as lanes, and back into those words
@@ -74,7 +75,9 @@ void StoreSamples(Pixel* words, Lanes lanes, uint32_t count) {
 }
 
 // One pixel's samples in memory, a group at a time as raw values: sample 0 in the
-// buffer's plane, the others apart.
+// buffer's plane, the others apart. What every fragment does is inline, and forced
+// to be (as the rasterizer's Claim is): left to itself the compiler calls it once
+// the writers sharing it grow.
 template <class Pixel, class Batch>
 class PixelSamples {
  public:
@@ -84,7 +87,7 @@ class PixelSamples {
         others_(reinterpret_cast<Pixel*>(buffer.OtherSamples(y, x))) {}
   uint32_t First() const { return RawOf(*first_); }
   void SetFirst(uint32_t raw) const { *first_ = FromRaw<Pixel>(raw); }
-  Lanes Load(uint32_t group) const {
+  __attribute__((always_inline)) Lanes Load(uint32_t group) const {
     const uint32_t count = batch_.InGroup(group);
     if (group > 0) return LoadSamples(others_ + group * kGroupSamples - 1, count);
     // Sample 0 and the first others: a shuffle moves them up a lane.
@@ -93,7 +96,7 @@ class PixelSamples {
     lanes[0] = First();
     return lanes;
   }
-  void Store(uint32_t group, Lanes raw) const {
+  __attribute__((always_inline)) void Store(uint32_t group, Lanes raw) const {
     const uint32_t count = batch_.InGroup(group);
     if (group > 0) return StoreSamples(others_ + group * kGroupSamples - 1, raw, count);
     SetFirst(raw[0]);
@@ -118,7 +121,7 @@ struct Passing {
 template <class Batch>
 void AllCovered(const Batch& batch, const Fragment& fragment, Passing& covered) {
   covered.bits = fragment.covered;
-  for (uint32_t g = 0; g < batch.Groups(); ++g) covered.lanes[g] = GroupLanes(covered.bits, g);
+  for (uint32_t g = 0; g < batch.groups; ++g) covered.lanes[g] = GroupLanes(covered.bits, g);
 }
 
 // The covered samples that pass the depth test, whose depth is written where the
@@ -133,33 +136,34 @@ __attribute__((always_inline)) inline void TestDepth(PixelBuffer& depth, const B
   const TileMask bit = TileMask(1) << (x % kTileWidth);
   const PixelSamples<DepthWord, Batch> pixel(depth, batch, y, x);
   Lanes incoming[kMostGroups];
-  for (uint32_t g = 0; g < batch.Groups(); ++g) {
+  for (uint32_t g = 0; g < batch.groups; ++g) {
     incoming[g] = rule.Incoming(LoadLanes(fragment.depth + g * kGroupSamples));
   }
   passes.bits = 0;
   if (tile.apart & bit) {
-    for (uint32_t g = 0; g < batch.Groups(); ++g) {
+    for (uint32_t g = 0; g < batch.groups; ++g) {
       passes.lanes[g] = Lanes{};
       if (!GroupBits(covered, g)) continue;
       const Lanes stored = pixel.Load(g);
       const Lanes pass = rule.Passes(incoming[g], stored) & GroupLanes(covered, g);
-      const uint32_t bits = LaneBits(pass);
+      const uint32_t bits = OrOfLanes(pass & LaneBitsOf(g));
       if (bits && rule.Writes()) pixel.Store(g, Select(pass, incoming[g], stored));
       passes.lanes[g] = pass;
-      passes.bits |= bits << (g * kGroupSamples);
+      passes.bits |= bits;
     }
     return;
   }
   // The pixel holds the clear or the tile's note in every sample.
   const Lanes held = Lanes{} + depth.HeldTogether(tile, y, x, bit);
   const uint32_t one = rule.Incoming(fragment.depth[__builtin_ctz(covered)]);
-  Lanes differ{};
-  for (uint32_t g = 0; g < batch.Groups(); ++g) {
+  Lanes differ{}, bits{};
+  for (uint32_t g = 0; g < batch.groups; ++g) {
     const Lanes cover = GroupLanes(covered, g);
     differ |= (incoming[g] ^ one) & cover;
     passes.lanes[g] = rule.Passes(incoming[g], held) & cover;
-    passes.bits |= LaneBits(passes.lanes[g]) << (g * kGroupSamples);
+    bits |= passes.lanes[g] & LaneBitsOf(g);
   }
+  passes.bits = OrOfLanes(bits);
   if (!passes.bits || !rule.Writes()) return;
   // Samples that all take one depth may leave it to the tile's note: flat drawing
   // covers whole tiles so.
@@ -171,22 +175,19 @@ __attribute__((always_inline)) inline void TestDepth(PixelBuffer& depth, const B
     tile.noted = one;
     return;
   }
-  for (uint32_t g = 0; g < batch.Groups(); ++g) {
+  for (uint32_t g = 0; g < batch.groups; ++g) {
     pixel.Store(g, Select(passes.lanes[g], incoming[g], held));
   }
   tile.written |= bit;
   tile.apart |= bit;
 }
 
-// Stores the colour in the samples that passed, and tells the tile when memory took
-// another value.
-template <class Format, class Batch>
+// Stores the raw colour in the samples that passed, and tells the tile when memory
+// took another value.
+template <class Pixel, class Batch>
 __attribute__((always_inline)) inline void Store(PixelBuffer& colour, const Batch& batch,
-                                                 const Fragment& fragment, uint32_t x,
-                                                 uint32_t y, const Passing& passes) {
-  using Pixel = typename Format::Pixel;
-  const uint32_t* c = fragment.values + kColourValues;
-  const uint32_t raw = Format::Pack(c[0] >> 16, c[1] >> 16, c[2] >> 16, c[3] >> 16);
+                                                 uint32_t x, uint32_t y, uint32_t raw,
+                                                 const Passing& passes) {
   PixelBuffer::Tile& tile = colour.Record(y, x / kTileWidth);
   const TileMask bit = TileMask(1) << (x % kTileWidth);
   const PixelSamples<Pixel, Batch> pixel(colour, batch, y, x);
@@ -203,7 +204,7 @@ __attribute__((always_inline)) inline void Store(PixelBuffer& colour, const Batc
   const bool apart = tile.apart & bit;
   const Lanes held = Lanes{} + (apart ? 0 : colour.HeldTogether(tile, y, x, bit));
   Lanes differs{};
-  for (uint32_t g = 0; g < batch.Groups(); ++g) {
+  for (uint32_t g = 0; g < batch.groups; ++g) {
     if (apart && !passes.Bits(g)) continue;
     const Lanes before = apart ? pixel.Load(g) : held;
     differs |= (before ^ raw) & passes.lanes[g];
@@ -214,28 +215,52 @@ __attribute__((always_inline)) inline void Store(PixelBuffer& colour, const Batc
   if (OrOfLanes(differs)) tile.changed = true;
 }
 
-template <class Format, class DepthWord, uint32_t kGroups>
-void WriteFragments(const FragmentTarget& target, const Fragment* fragments, uint32_t count) {
+template <class Pixel, class DepthWord, uint32_t kGroups>
+void WriteFragments(const FragmentTarget& target, const Fragment* fragments,
+                    const uint32_t* colours, uint32_t count) {
   const Batch<kGroups> batch(target);
-  for (const Fragment* fragment = fragments; fragment != fragments + count; ++fragment) {
+  for (uint32_t i = 0; i < count; ++i) {
+    const Fragment& fragment = fragments[i];
     // Read before any store, which the compiler could not tell from the fragment.
-    const uint32_t x = fragment->x, y = fragment->y;
+    const uint32_t x = fragment.x, y = fragment.y;
     Passing passes;
     if constexpr (std::is_void_v<DepthWord>) {
-      AllCovered(batch, *fragment, passes);
+      AllCovered(batch, fragment, passes);
     } else {
-      TestDepth<DepthWord>(*target.depth, batch, *fragment, x, y, passes);
+      TestDepth<DepthWord>(*target.depth, batch, fragment, x, y, passes);
     }
-    if (passes.bits) Store<Format>(*target.colour, batch, *fragment, x, y, passes);
+    if (passes.bits) Store<Pixel>(*target.colour, batch, x, y, colours[i], passes);
   }
 }
 
+// The fragments' colours are packed first, a loop of its own for each format, so
+// that the writer is compiled for each size of pixel and not for each format.
 template <class Format, class DepthWord>
 void WriteFragments(const FragmentTarget& target, const Fragment* fragments, uint32_t count) {
-  if (target.colour->Samples() <= kGroupSamples) {
-    WriteFragments<Format, DepthWord, 1>(target, fragments, count);
-  } else {
-    WriteFragments<Format, DepthWord, 0>(target, fragments, count);
+  using Pixel = typename Format::Pixel;
+  constexpr uint32_t kMostAtOnce = 64;
+  uint32_t colours[kMostAtOnce];
+  for (uint32_t first = 0; first < count; first += kMostAtOnce) {
+    const uint32_t part = std::min(count - first, kMostAtOnce);
+    for (uint32_t i = 0; i < part; ++i) {
+      const uint32_t* c = fragments[first + i].values + kColourValues;
+      colours[i] = Format::Pack(c[0] >> 16, c[1] >> 16, c[2] >> 16, c[3] >> 16);
+    }
+    const Fragment* const some = fragments + first;
+    switch ((target.colour->Samples() + kGroupSamples - 1) / kGroupSamples) {
+      case 1:
+        WriteFragments<Pixel, DepthWord, 1>(target, some, colours, part);
+        break;
+      case 2:
+        WriteFragments<Pixel, DepthWord, 2>(target, some, colours, part);
+        break;
+      case 3:
+        WriteFragments<Pixel, DepthWord, 3>(target, some, colours, part);
+        break;
+      default:
+        WriteFragments<Pixel, DepthWord, 4>(target, some, colours, part);
+        break;
+    }
   }
 }
 

@@ -34,13 +34,6 @@ inline uint32_t OrOfLanes(Lanes lanes) {
   lanes |= __builtin_shufflevector(lanes, lanes, 1, 0, 3, 2);
   return lanes[0];
 }
-// Bit i set where lane i of the mask is all ones: the lanes as a word's bits.
-inline uint32_t LaneBits(Lanes mask) { return OrOfLanes(mask & Lanes{1, 2, 4, 8}); }
-// All ones in lane i where bit i of `bits` is set, nothing in the others.
-inline Lanes BitLanes(uint32_t bits) {
-  const Lanes bit{1, 2, 4, 8};
-  return MaskEqual((Lanes{} + bits) & bit, bit);
-}
 
 // Four consecutive words of memory of 16 or 32 bits, widened to lanes and back.
 inline Lanes LoadLanes(const uint32_t* words) {
