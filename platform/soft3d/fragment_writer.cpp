@@ -155,25 +155,31 @@ __attribute__((always_inline)) inline void TestDepth(PixelBuffer& depth, const B
   }
   // The pixel holds the clear or the tile's note in every sample.
   const Lanes held = Lanes{} + depth.HeldTogether(tile, y, x, bit);
-  const uint32_t one = rule.Incoming(fragment.depth[__builtin_ctz(covered)]);
-  Lanes differ{}, bits{};
+  Lanes bits{};
   for (uint32_t g = 0; g < batch.groups; ++g) {
-    const Lanes cover = GroupLanes(covered, g);
-    differ |= (incoming[g] ^ one) & cover;
-    passes.lanes[g] = rule.Passes(incoming[g], held) & cover;
+    passes.lanes[g] = rule.Passes(incoming[g], held) & GroupLanes(covered, g);
     bits |= passes.lanes[g] & LaneBitsOf(g);
   }
   passes.bits = OrOfLanes(bits);
   if (!passes.bits || !rule.Writes()) return;
   // Samples that all take one depth may leave it to the tile's note: flat drawing
-  // covers whole tiles so.
-  const bool oneDepth = !OrOfLanes(differ);
-  if (oneDepth && (tile.written & bit) && one == tile.noted) return;
-  if (oneDepth && !(tile.written & bit) && passes.bits == batch.all && batch.notes &&
-      (!(tile.written & ~tile.apart) || tile.noted == one)) {
-    tile.written |= bit;
-    tile.noted = one;
-    return;
+  // covers whole tiles so. Only a pixel that holds the note may, or a cleared one
+  // that every sample covers and passes; the others pass over the question.
+  const bool noted = tile.written & bit;
+  if (noted || (passes.bits == batch.all && batch.notes)) {
+    const uint32_t one = rule.Incoming(fragment.depth[__builtin_ctz(covered)]);
+    Lanes differ{};
+    for (uint32_t g = 0; g < batch.groups; ++g) {
+      differ |= (incoming[g] ^ one) & GroupLanes(covered, g);
+    }
+    if (!OrOfLanes(differ)) {
+      if (noted && one == tile.noted) return;
+      if (!noted && (!(tile.written & ~tile.apart) || tile.noted == one)) {
+        tile.written |= bit;
+        tile.noted = one;
+        return;
+      }
+    }
   }
   for (uint32_t g = 0; g < batch.groups; ++g) {
     pixel.Store(g, Select(passes.lanes[g], incoming[g], held));
