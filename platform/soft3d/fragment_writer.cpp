@@ -75,9 +75,10 @@ void StoreSamples(Pixel* words, Lanes lanes, uint32_t count) {
 }
 
 // One pixel's samples in memory, a group at a time as raw values: sample 0 in the
-// buffer's plane, the others apart. What every fragment does is inline, and forced
-// to be (as the rasterizer's Claim is): left to itself the compiler calls it once
-// the writers sharing it grow.
+// buffer's plane, the others apart.
+//
+// What every fragment goes through is inline, and forced to be, as the rasterizer's
+// Claim is: left to itself the compiler calls it once the writers beside it grow.
 template <class Pixel, class Batch>
 class PixelSamples {
  public:
