@@ -1,5 +1,6 @@
 #include "platform/soft3d/fragment_writer.h"
 
+#include <algorithm>
 #include <cassert>
 #include <type_traits>
 
@@ -12,128 +13,261 @@ namespace {
 constexpr uint32_t kTileWidth = PixelBuffer::kTileWidth;
 using TileMask = PixelBuffer::TileMask;
 
-// Bits of `samples`, lowest first.
-template <class Visit>
-void ForEachSample(uint32_t samples, Visit&& visit) {
-  for (; samples; samples &= samples - 1) visit(uint32_t(__builtin_ctz(samples)));
-}
+// A pixel's samples go four at a time in lanes: group g holds samples 4g to 4g + 3,
+// and a pixel of fewer samples leaves the last group's other lanes out.
+constexpr uint32_t kGroupSamples = kLaneCount;
+constexpr uint32_t kMostGroups = PixelBuffer::kMostSamples / kGroupSamples;
 
-// One pixel's samples in memory: sample 0 in the buffer's plane, the others apart.
-template <class Word>
-class PixelSamples {
- public:
-  PixelSamples(const PixelBuffer& buffer, uint32_t y, uint32_t x)
-      : first_(reinterpret_cast<Word*>(buffer.Row(y)) + x),
-        others_(reinterpret_cast<Word*>(buffer.OtherSamples(y, x))) {}
-  Word& operator[](uint32_t sample) const { return sample == 0 ? *first_ : others_[sample - 1]; }
-  // PixelBuffer::Ready does the same for any format; this one knows the word,
-  // which every edge pixel's write pays for.
-  void SetAll(uint32_t samples, uint32_t raw) const {
-    *first_ = FromRaw<Word>(raw);
-    for (uint32_t s = 1; s < samples; ++s) others_[s - 1] = FromRaw<Word>(raw);
-  }
-
- private:
-  Word* first_;
-  Word* others_;
-};
-
-// What the writer reads once for a batch.
+// What the writer reads once for a batch. The number of groups a pixel's samples
+// take is known when the writer is compiled, so that the loops over them unroll.
+template <uint32_t kGroups>
 struct Batch {
+  static constexpr uint32_t groups = kGroups;
   explicit Batch(const FragmentTarget& target)
       : rule(*target.rules),
         samples(target.colour->Samples()),
         all((1u << samples) - 1),
         shares(target.colour->SharesSamples()),
-        notes(target.depth && target.depth->TakesNotes()) {}
+        notes(target.depth && target.depth->TakesNotes()) {
+    assert(samples > 1 && (samples + kGroupSamples - 1) / kGroupSamples == groups);
+  }
+  // The samples of group g.
+  uint32_t InGroup(uint32_t group) const {
+    return group + 1 < groups ? kGroupSamples : samples - group * kGroupSamples;
+  }
   DepthRule rule;
   uint32_t samples, all;
   bool shares, notes;
 };
 
+// The bits of group g's samples among a pixel's `samples`; the bits of the group's
+// lanes in their lanes; and the lanes of the group whose bits `samples` sets.
+uint32_t GroupBits(uint32_t samples, uint32_t group) {
+  return samples >> (group * kGroupSamples) & 0xf;
+}
+Lanes LaneBitsOf(uint32_t group) { return Lanes{1, 2, 4, 8} << (group * kGroupSamples); }
+Lanes GroupLanes(uint32_t samples, uint32_t group) {
+  return MaskEqual((Lanes{} + samples) & LaneBitsOf(group), LaneBitsOf(group));
+}
+
+// The first `count` (one to four) of such words as lanes, and back into those words
+// alone: the last group of a pixel touches none of the next pixel's samples.
+template <class Pixel>
+Lanes LoadSamples(const Pixel* words, uint32_t count) {
+  if constexpr (sizeof(Pixel) != 3) {
+    if (count == kLaneCount) return LoadLanes(words);
+    return LoadLanes(words, count);
+  } else {
+    // Three-byte pixels one at a time.
+    Lanes lanes{};
+    for (uint32_t i = 0; i < count; ++i) lanes[i] = RawOf(words[i]);
+    return lanes;
+  }
+}
+template <class Pixel>
+void StoreSamples(Pixel* words, Lanes lanes, uint32_t count) {
+  if constexpr (sizeof(Pixel) != 3) {
+    if (count == kLaneCount) return StoreLanes(words, lanes);
+    StoreLanes(words, lanes, count);
+  } else {
+    for (uint32_t i = 0; i < count; ++i) words[i] = FromRaw<Pixel>(lanes[i]);
+  }
+}
+
+// One pixel's samples in memory, a group at a time as raw values: sample 0 in the
+// buffer's plane, the others apart.
+//
+// What every fragment goes through is inline, and forced to be, as the rasterizer's
+// Claim is: left to itself the compiler calls it once the writers beside it grow.
+template <class Pixel, class Batch>
+class PixelSamples {
+ public:
+  PixelSamples(const PixelBuffer& buffer, const Batch& batch, uint32_t y, uint32_t x)
+      : batch_(batch),
+        first_(reinterpret_cast<Pixel*>(buffer.Row(y)) + x),
+        others_(reinterpret_cast<Pixel*>(buffer.OtherSamples(y, x))) {}
+  uint32_t First() const { return RawOf(*first_); }
+  void SetFirst(uint32_t raw) const { *first_ = FromRaw<Pixel>(raw); }
+  __attribute__((always_inline)) Lanes Load(uint32_t group) const {
+    const uint32_t count = batch_.InGroup(group);
+    if (group > 0) return LoadSamples(others_ + group * kGroupSamples - 1, count);
+    // Sample 0 and the first others: a shuffle moves them up a lane.
+    const Lanes others = LoadSamples(others_, count - 1);
+    Lanes lanes = __builtin_shufflevector(others, others, 0, 0, 1, 2);
+    lanes[0] = First();
+    return lanes;
+  }
+  __attribute__((always_inline)) void Store(uint32_t group, Lanes raw) const {
+    const uint32_t count = batch_.InGroup(group);
+    if (group > 0) return StoreSamples(others_ + group * kGroupSamples - 1, raw, count);
+    SetFirst(raw[0]);
+    StoreSamples(others_, __builtin_shufflevector(raw, raw, 1, 2, 3, 3), count - 1);
+  }
+
+ private:
+  const Batch& batch_;
+  Pixel* first_;
+  Pixel* others_;
+};
+
+// The samples of a fragment that pass, as bits and as the lanes of each group.
+struct Passing {
+  uint32_t bits = 0;
+  Lanes lanes[kMostGroups];
+  // Group g's lanes, as bits.
+  uint32_t Bits(uint32_t group) const { return GroupBits(bits, group); }
+};
+
+// The covered samples as passing: for a fragment with no depth test.
+template <class Batch>
+void AllCovered(const Batch& batch, const Fragment& fragment, Passing& covered) {
+  covered.bits = fragment.covered;
+  for (uint32_t g = 0; g < batch.groups; ++g) covered.lanes[g] = GroupLanes(covered.bits, g);
+}
+
 // The covered samples that pass the depth test, whose depth is written where the
 // rules write it.
-template <class DepthWord>
-uint32_t TestDepth(PixelBuffer& depth, const Batch& batch, const Fragment& fragment) {
+template <class DepthWord, class Batch>
+__attribute__((always_inline)) inline void TestDepth(PixelBuffer& depth, const Batch& batch,
+                                                     const Fragment& fragment, uint32_t x,
+                                                     uint32_t y, Passing& passes) {
   const DepthRule& rule = batch.rule;
-  const uint32_t x = fragment.x, y = fragment.y, covered = fragment.covered;
+  const uint32_t covered = fragment.covered;
   PixelBuffer::Tile& tile = depth.Record(y, x / kTileWidth);
   const TileMask bit = TileMask(1) << (x % kTileWidth);
-  const PixelSamples<DepthWord> pixel(depth, y, x);
-  const auto incoming = [&](uint32_t s) { return rule.Incoming(fragment.depth[s]); };
-  uint32_t passes = 0;
-  if (tile.apart & bit) {
-    ForEachSample(covered, [&](uint32_t s) {
-      passes |= (rule.Passes(incoming(s), uint32_t(pixel[s])) & 1) << s;
-    });
-  } else {
-    // The pixel holds the clear or the tile's note in every sample.
-    const uint32_t held = depth.HeldTogether(tile, y, x, bit);
-    const uint32_t one = incoming(uint32_t(__builtin_ctz(covered)));
-    uint32_t differ = 0;
-    ForEachSample(covered, [&](uint32_t s) {
-      differ |= incoming(s) ^ one;
-      passes |= (rule.Passes(incoming(s), held) & 1) << s;
-    });
-    if (!passes || !rule.Writes()) return passes;
-    // Samples that all take one depth may leave it to the tile's note: flat drawing
-    // covers whole tiles so.
-    if (!differ && (tile.written & bit) && one == tile.noted) return passes;
-    if (!differ && !(tile.written & bit) && passes == batch.all && batch.notes &&
-        (!(tile.written & ~tile.apart) || tile.noted == one)) {
-      tile.written |= bit;
-      tile.noted = one;
-      return passes;
-    }
-    pixel.SetAll(batch.samples, held);
-    tile.written |= bit;
-    tile.apart |= bit;
+  const PixelSamples<DepthWord, Batch> pixel(depth, batch, y, x);
+  Lanes incoming[kMostGroups];
+  for (uint32_t g = 0; g < batch.groups; ++g) {
+    incoming[g] = rule.Incoming(LoadLanes(fragment.depth + g * kGroupSamples));
   }
-  if (rule.Writes()) ForEachSample(passes, [&](uint32_t s) { pixel[s] = DepthWord(incoming(s)); });
-  return passes;
+  passes.bits = 0;
+  if (tile.apart & bit) {
+    for (uint32_t g = 0; g < batch.groups; ++g) {
+      passes.lanes[g] = Lanes{};
+      if (!GroupBits(covered, g)) continue;
+      const Lanes stored = pixel.Load(g);
+      const Lanes pass = rule.Passes(incoming[g], stored) & GroupLanes(covered, g);
+      const uint32_t bits = OrOfLanes(pass & LaneBitsOf(g));
+      if (bits && rule.Writes()) pixel.Store(g, Select(pass, incoming[g], stored));
+      passes.lanes[g] = pass;
+      passes.bits |= bits;
+    }
+    return;
+  }
+  // The pixel holds the clear or the tile's note in every sample.
+  const Lanes held = Lanes{} + depth.HeldTogether(tile, y, x, bit);
+  Lanes bits{};
+  for (uint32_t g = 0; g < batch.groups; ++g) {
+    passes.lanes[g] = rule.Passes(incoming[g], held) & GroupLanes(covered, g);
+    bits |= passes.lanes[g] & LaneBitsOf(g);
+  }
+  passes.bits = OrOfLanes(bits);
+  if (!passes.bits || !rule.Writes()) return;
+  // Samples that all take one depth may leave it to the tile's note: flat drawing
+  // covers whole tiles so. Only a pixel that holds the note may, or a cleared one
+  // that every sample covers and passes; the others pass over the question.
+  const bool noted = tile.written & bit;
+  if (noted || (passes.bits == batch.all && batch.notes)) {
+    const uint32_t one = rule.Incoming(fragment.depth[__builtin_ctz(covered)]);
+    Lanes differ{};
+    for (uint32_t g = 0; g < batch.groups; ++g) {
+      differ |= (incoming[g] ^ one) & GroupLanes(covered, g);
+    }
+    if (!OrOfLanes(differ)) {
+      if (noted && one == tile.noted) return;
+      if (!noted && (!(tile.written & ~tile.apart) || tile.noted == one)) {
+        tile.written |= bit;
+        tile.noted = one;
+        return;
+      }
+    }
+  }
+  for (uint32_t g = 0; g < batch.groups; ++g) {
+    pixel.Store(g, Select(passes.lanes[g], incoming[g], held));
+  }
+  tile.written |= bit;
+  tile.apart |= bit;
 }
 
-// Stores the colour in the samples that passed, and tells the tile when memory took
-// another value.
-template <class Format>
-void Store(PixelBuffer& colour, const Batch& batch, const Fragment& fragment, uint32_t passes) {
-  using Pixel = typename Format::Pixel;
-  const uint32_t x = fragment.x, y = fragment.y;
-  const uint32_t* c = fragment.values + kColourValues;
-  const uint32_t raw = Format::Pack(c[0] >> 16, c[1] >> 16, c[2] >> 16, c[3] >> 16);
+// Stores the raw colour in the samples that passed, and tells the tile when memory
+// took another value.
+template <class Pixel, class Batch>
+__attribute__((always_inline)) inline void Store(PixelBuffer& colour, const Batch& batch,
+                                                 uint32_t x, uint32_t y, uint32_t raw,
+                                                 const Passing& passes) {
   PixelBuffer::Tile& tile = colour.Record(y, x / kTileWidth);
   const TileMask bit = TileMask(1) << (x % kTileWidth);
-  const PixelSamples<Pixel> pixel(colour, y, x);
-  uint32_t differs = 0;
-  const auto replace = [&](uint32_t s) {
-    differs |= RawOf(pixel[s]) ^ raw;
-    pixel[s] = FromRaw<Pixel>(raw);
-  };
-  if (passes == batch.all && batch.shares) {
+  const PixelSamples<Pixel, Batch> pixel(colour, batch, y, x);
+  if (passes.bits == batch.all && batch.shares) {
     // The tile's bits tell the change from a pixel apart or cleared; memory the rest.
-    replace(0);
+    if (pixel.First() != raw) tile.changed = true;
+    pixel.SetFirst(raw);
     tile.written |= bit;
     tile.apart &= ~bit;
-  } else {
-    if (!(tile.apart & bit)) {
-      pixel.SetAll(batch.samples, colour.HeldTogether(tile, y, x, bit));
-      tile.written |= bit;
-      tile.apart |= bit;
-    }
-    ForEachSample(passes, replace);
+    return;
   }
-  if (differs) tile.changed = true;
+  // Each passing sample takes the colour; the others keep what they hold, apart in
+  // memory or one value for all.
+  const bool apart = tile.apart & bit;
+  const Lanes held = Lanes{} + (apart ? 0 : colour.HeldTogether(tile, y, x, bit));
+  Lanes differs{};
+  for (uint32_t g = 0; g < batch.groups; ++g) {
+    if (apart && !passes.Bits(g)) continue;
+    const Lanes before = apart ? pixel.Load(g) : held;
+    differs |= (before ^ raw) & passes.lanes[g];
+    pixel.Store(g, Select(passes.lanes[g], Lanes{} + raw, before));
+  }
+  tile.written |= bit;
+  tile.apart |= bit;
+  if (OrOfLanes(differs)) tile.changed = true;
 }
 
+template <class Pixel, class DepthWord, uint32_t kGroups>
+void WriteFragments(const FragmentTarget& target, const Fragment* fragments,
+                    const uint32_t* colours, uint32_t count) {
+  const Batch<kGroups> batch(target);
+  for (uint32_t i = 0; i < count; ++i) {
+    const Fragment& fragment = fragments[i];
+    // Read before any store, which the compiler could not tell from the fragment.
+    const uint32_t x = fragment.x, y = fragment.y;
+    Passing passes;
+    if constexpr (std::is_void_v<DepthWord>) {
+      AllCovered(batch, fragment, passes);
+    } else {
+      TestDepth<DepthWord>(*target.depth, batch, fragment, x, y, passes);
+    }
+    if (passes.bits) Store<Pixel>(*target.colour, batch, x, y, colours[i], passes);
+  }
+}
+
+// The fragments' colours are packed first, a loop of its own for each format, so
+// that the writer is compiled for each size of pixel and not for each format.
 template <class Format, class DepthWord>
 void WriteFragments(const FragmentTarget& target, const Fragment* fragments, uint32_t count) {
-  const Batch batch(target);
-  for (const Fragment* fragment = fragments; fragment != fragments + count; ++fragment) {
-    uint32_t passes = fragment->covered;
-    if constexpr (!std::is_void_v<DepthWord>) {
-      passes = TestDepth<DepthWord>(*target.depth, batch, *fragment);
+  using Pixel = typename Format::Pixel;
+  constexpr uint32_t kMostAtOnce = 64;
+  uint32_t colours[kMostAtOnce];
+  for (uint32_t first = 0; first < count; first += kMostAtOnce) {
+    const uint32_t part = std::min(count - first, kMostAtOnce);
+    for (uint32_t i = 0; i < part; ++i) {
+      const uint32_t* c = fragments[first + i].values + kColourValues;
+      colours[i] = Format::Pack(c[0] >> 16, c[1] >> 16, c[2] >> 16, c[3] >> 16);
     }
-    if (passes) Store<Format>(*target.colour, batch, *fragment, passes);
+    const Fragment* const some = fragments + first;
+    switch ((target.colour->Samples() + kGroupSamples - 1) / kGroupSamples) {
+      case 1:
+        WriteFragments<Pixel, DepthWord, 1>(target, some, colours, part);
+        break;
+      case 2:
+        WriteFragments<Pixel, DepthWord, 2>(target, some, colours, part);
+        break;
+      case 3:
+        WriteFragments<Pixel, DepthWord, 3>(target, some, colours, part);
+        break;
+      default:
+        WriteFragments<Pixel, DepthWord, 4>(target, some, colours, part);
+        break;
+    }
   }
 }
 

@@ -3,7 +3,8 @@
 // each sample's depth, and one colour for them all. It goes through the depth test
 // at each covered sample, is shaded once, and is stored in the samples that passed:
 // as one colour for the whole pixel where all of them did and the buffer shares
-// samples, else in each sample apart.
+// samples, else in each sample apart. A fragment's samples go through the steps
+// four at a time in SIMD lanes, as a span's pixels do.
 #pragma once
 
 #include <cstdint>

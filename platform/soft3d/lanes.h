@@ -25,6 +25,19 @@ inline Lanes MaskBelow(Lanes a, Lanes b) { return reinterpret_cast<Lanes>(a < b)
 inline uint32_t MaskEqual(uint32_t a, uint32_t b) { return 0u - uint32_t(a == b); }
 inline Lanes MaskEqual(Lanes a, Lanes b) { return reinterpret_cast<Lanes>(a == b); }
 
+// `ones` where the mask is all ones, `zeros` where it is nothing.
+template <class Word>
+Word Select(Word mask, Word ones, Word zeros) {
+  return (ones & mask) | (zeros & ~mask);
+}
+
+// The bits of all four lanes in one word, folded in halves: the fewest steps.
+inline uint32_t OrOfLanes(Lanes lanes) {
+  lanes |= __builtin_shufflevector(lanes, lanes, 2, 3, 0, 1);
+  lanes |= __builtin_shufflevector(lanes, lanes, 1, 0, 3, 2);
+  return lanes[0];
+}
+
 // Four consecutive words of memory of 16 or 32 bits, widened to lanes and back.
 inline Lanes LoadLanes(const uint32_t* words) {
   Lanes lanes;

@@ -74,6 +74,7 @@ HRESULT PixelBuffer::Allocate(D3DFORMAT format, uint32_t width, uint32_t height,
   if ((samples > 1 && !otherSamples_) || !tiles_) return E_OUTOFMEMORY;
   samples_ = samples;
   bytesPerPixel_ = bytesPerPixel;
+  otherBytes_ = (samples - 1) * bytesPerPixel;
   tilesPerRow_ = tilesPerRow;
   reference_ = g_referencePath;
   depth_ = depth;

@@ -80,7 +80,7 @@ class PixelBuffer {
   // Sample 0 of the pixels of row y, and the other samples of pixel x of row y.
   uint8_t* Row(uint32_t y) const { return plane_.Row(y); }
   uint8_t* OtherSamples(uint32_t y, uint32_t x) const {
-    return otherSamples_.get() + (size_t(y) * Width() + x) * (samples_ - 1) * bytesPerPixel_;
+    return otherSamples_.get() + (size_t(y) * Width() + x) * otherBytes_;
   }
   uint8_t* Sample(uint32_t y, uint32_t x, uint32_t sample) const {
     return sample == 0 ? Row(y) + size_t(x) * bytesPerPixel_
@@ -233,6 +233,7 @@ class PixelBuffer {
   std::unique_ptr<uint8_t[]> otherSamples_;  // none with one sample
   uint32_t samples_ = 0;
   uint32_t bytesPerPixel_ = 0;
+  uint32_t otherBytes_ = 0;  // of the other samples of a pixel
   uint32_t tilesPerRow_ = 0;
   std::unique_ptr<Tile[]> tiles_;
   uint64_t generation_ = 0;

@@ -130,11 +130,6 @@ bool ForEachGroup(const Span& span, Pass pass) {
   return differs != 0;
 }
 
-template <class Word>
-Word Select(Word mask, Word ones, Word zeros) {
-  return (ones & mask) | (zeros & ~mask);
-}
-
 // The steps of the path, for one pixel or a group alike.
 
 // The depth test: all ones where a pixel passes, and the depth it holds after it,

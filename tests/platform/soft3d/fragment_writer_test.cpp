@@ -1,0 +1,143 @@
+// A fragment, whose samples the writer takes four at a time, writes the samples of
+// its own pixel that are covered and pass the depth test, and no other: not the
+// others of its pixel, nor any of the pixels beside it, whose samples lie next to
+// its own in memory; in every colour layout, with depth of 16 and 32 bits and none,
+// at sample counts that fill the groups of four and counts that do not.
+#include "platform/soft3d/fragment_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "platform/soft3d/formats.h"
+#include "platform/soft3d/pixel_buffer.h"
+
+namespace {
+
+using soft3d::DepthBuffer;
+using soft3d::Fragment;
+using soft3d::PixelBuffer;
+using soft3d::RenderTarget;
+
+struct Layout {
+  D3DFORMAT colour, depth;
+};
+const Layout kLayouts[] = {
+    {D3DFMT_X8R8G8B8, D3DFMT_D24X8}, {D3DFMT_A8R8G8B8, D3DFMT_D32},
+    {D3DFMT_R5G6B5, D3DFMT_D16},     {D3DFMT_X1R5G5B5, D3DFMT_D16},
+    {D3DFMT_R8G8B8, D3DFMT_D24S8},   {D3DFMT_X8R8G8B8, D3DFMT_UNKNOWN},
+};
+const uint32_t kSampleCounts[] = {2, 3, 4, 5, 7, 8, 13, 16};
+// The fragment's pixel is the middle one; the last pixel's samples end the memory.
+constexpr uint32_t kPixels = 3, kMiddle = 1;
+constexpr D3DCOLOR kColour = 0xff4080c0;
+
+uint32_t Read(const PixelBuffer& buffer, uint32_t x, uint32_t sample) {
+  uint32_t raw = 0;
+  std::memcpy(&raw, buffer.Sample(0, x, sample), soft3d::BytesPerPixel(buffer.Format()));
+  return raw;
+}
+void Write(const PixelBuffer& buffer, uint32_t x, uint32_t sample, uint32_t raw) {
+  std::memcpy(buffer.Sample(0, x, sample), &raw, soft3d::BytesPerPixel(buffer.Format()));
+}
+// A value of its own for each sample of each pixel, which the format holds whole.
+uint32_t Own(const PixelBuffer& buffer, uint32_t x, uint32_t sample) {
+  const uint32_t value = 0x10203 * (x * 17 + sample + 1);
+  return soft3d::BytesPerPixel(buffer.Format()) == 2 ? value & 0xffff : value & 0xffffff;
+}
+
+// Covered samples: some of each group of four, the first and last among them.
+uint32_t Covered(uint32_t samples) {
+  const uint32_t all = (1u << samples) - 1;
+  return (0xb5a5u | 1u | 1u << (samples - 1)) & all;
+}
+
+// Each sample of the middle pixel holds, or is drawn with, a depth a little nearer
+// than its own or a little farther: the odd samples are drawn nearer.
+uint32_t StoredDepth(uint32_t sample) { return 1000 + 8 * sample; }
+uint32_t DrawnDepth(uint32_t sample) {
+  return sample % 2 ? StoredDepth(sample) - 3 : StoredDepth(sample) + 3;
+}
+
+class FragmentWriterTest : public ::testing::TestWithParam<bool> {
+ protected:
+  // Draws one fragment on the middle pixel, over samples that hold values of their
+  // own (GetParam()) or the whole buffer's clear, and checks every sample.
+  void DrawAndCheck(const Layout& layout, uint32_t samples) {
+    SCOPED_TRACE(::testing::Message() << "colour " << layout.colour << ", depth " << layout.depth
+                                      << ", " << samples << " samples");
+    const bool depthTest = layout.depth != D3DFMT_UNKNOWN;
+    RenderTarget colour;
+    DepthBuffer depth;
+    ASSERT_EQ(colour.Allocate(layout.colour, kPixels, 1, samples), D3D_OK);
+    if (depthTest) {
+      ASSERT_EQ(depth.Allocate(layout.depth, kPixels, 1, samples), D3D_OK);
+    }
+    const uint32_t clearColour = Own(colour, 2 * kPixels, 0), clearDepth = 5000;
+    const bool own = GetParam();
+    if (own) {
+      // A part of the buffer: every pixel lies in memory, which then takes values.
+      colour.Fill(clearColour, 0, 0, 1, 1);
+      if (depthTest) depth.Fill(clearDepth, 0, 0, 1, 1);
+      for (uint32_t x = 0; x < kPixels; ++x) {
+        for (uint32_t s = 0; s < samples; ++s) {
+          Write(colour, x, s, Own(colour, x, s));
+          if (depthTest) Write(depth, x, s, x == kMiddle ? StoredDepth(s) : clearDepth + s);
+        }
+      }
+    } else {
+      colour.Fill(clearColour, 0, 0, kPixels, 1);
+      if (depthTest) depth.Fill(clearDepth, 0, 0, kPixels, 1);
+    }
+
+    soft3d::SpanTarget rules;
+    rules.depthPasses = 1;  // nearer
+    rules.depthWrite = true;
+    rules.depthShift = depthTest ? 32 - soft3d::DepthBits(layout.depth) : 0;
+    Fragment fragment{};
+    fragment.x = kMiddle;
+    fragment.y = 0;
+    fragment.covered = Covered(samples);
+    for (uint32_t s = 0; s < PixelBuffer::kMostSamples; ++s) {
+      // Over the clear every sample is nearer.
+      fragment.depth[s] = (own ? DrawnDepth(s) : 100 + s) << rules.depthShift;
+    }
+    const uint32_t channels[] = {0x40, 0x80, 0xc0, 0xff};  // kColour's red, green, blue, alpha
+    for (int c = 0; c < 4; ++c) fragment.values[soft3d::kColourValues + c] = channels[c] << 16;
+    const soft3d::FragmentTarget target{&colour, depthTest ? &depth : nullptr, &rules};
+    soft3d::ChooseFragmentWriter(layout.colour, layout.depth)(target, &fragment, 1);
+
+    colour.ReadyAll();
+    if (depthTest) depth.ReadyAll();
+    const uint32_t drawn = soft3d::PackColour(layout.colour, kColour);
+    for (uint32_t x = 0; x < kPixels; ++x) {
+      for (uint32_t s = 0; s < samples; ++s) {
+        const uint32_t before = own ? Own(colour, x, s) : clearColour;
+        const uint32_t beforeDepth =
+            !own ? clearDepth : x == kMiddle ? StoredDepth(s) : clearDepth + s;
+        const bool passes = x == kMiddle && (fragment.covered >> s & 1) &&
+                            (!depthTest || !own || s % 2 == 1);
+        EXPECT_EQ(Read(colour, x, s), passes ? drawn : before) << "pixel " << x << " sample " << s;
+        if (!depthTest) continue;
+        const uint32_t incoming = fragment.depth[s] >> rules.depthShift;
+        EXPECT_EQ(Read(depth, x, s), passes ? incoming : beforeDepth)
+            << "depth of pixel " << x << " sample " << s;
+      }
+    }
+  }
+};
+
+TEST_P(FragmentWriterTest, WritesThePassingSamplesOfItsPixelAlone) {
+  for (const Layout& layout : kLayouts) {
+    for (uint32_t samples : kSampleCounts) DrawAndCheck(layout, samples);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(OverSamples, FragmentWriterTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "OfTheirOwn" : "ThatHoldTheClear");
+                         });
+
+}  // namespace
