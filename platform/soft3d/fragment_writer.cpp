@@ -45,7 +45,6 @@ struct Batch {
 uint32_t GroupBits(uint32_t samples, uint32_t group) {
   return samples >> (group * kGroupSamples) & 0xf;
 }
-Lanes LaneBitsOf(uint32_t group) { return Lanes{1, 2, 4, 8} << (group * kGroupSamples); }
 Lanes GroupLanes(uint32_t samples, uint32_t group) {
   return MaskEqual((Lanes{} + samples) & LaneBitsOf(group), LaneBitsOf(group));
 }

@@ -79,11 +79,7 @@ inline Lanes FirstLanes(uint32_t count) {
   return reinterpret_cast<Lanes>(SignedLanes{0, 1, 2, 3} < int32_t(count));
 }
 
-// Lane by lane: a where the mask is all ones, b where it is nothing; the smaller and
-// the larger.
-inline SignedLanes Select(SignedLanes mask, SignedLanes a, SignedLanes b) {
-  return (a & mask) | (b & ~mask);
-}
+// Lane by lane, the smaller and the larger; the smallest and the largest lane.
 inline SignedLanes Min(SignedLanes a, SignedLanes b) { return Select(a < b, a, b); }
 inline SignedLanes Max(SignedLanes a, SignedLanes b) { return Select(a > b, a, b); }
 inline int32_t LowestLane(SignedLanes lanes) {
@@ -93,13 +89,8 @@ inline int32_t HighestLane(SignedLanes lanes) {
   return std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
 }
 
-// Of a mask of groups of four lanes, group g's: bit 4 g + i where its lane i is all
-// ones. The groups' bits are ORed as lanes, and the lanes once at the end.
-inline SignedLanes GroupBits(SignedLanes mask, uint32_t g) {
-  return mask & (SignedLanes{1, 2, 4, 8} << int32_t(g * kLaneCount));
-}
-inline uint32_t OrOfLanes(SignedLanes lanes) {
-  return uint32_t(lanes[0] | lanes[1] | lanes[2] | lanes[3]);
-}
+// Bit 4 g + i in lane i: group g's lanes among groups of four, as the bits of a
+// mask that OrOfLanes folds into one word.
+inline Lanes LaneBitsOf(uint32_t g) { return Lanes{1, 2, 4, 8} << (g * kLaneCount); }
 
 }  // namespace soft3d

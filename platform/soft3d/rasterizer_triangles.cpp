@@ -406,12 +406,12 @@ class SampleCoverage {
   // Bit s for each sample s that covers pixel x of the row.
   uint32_t CoveredAt(int64_t x) const {
     const SignedLanes at = SignedLanes{} + int32_t(x);
-    SignedLanes covered{};
+    Lanes covered{};
     for (uint32_t g = 0; g < groups_; ++g) {
       SignedLanes left, right;
       std::memcpy(&left, left_ + g * kLaneCount, sizeof left);
       std::memcpy(&right, right_ + g * kLaneCount, sizeof right);
-      covered |= GroupBits((at >= left) & (at <= right), g);
+      covered |= reinterpret_cast<Lanes>((at >= left) & (at <= right)) & LaneBitsOf(g);
     }
     return OrOfLanes(covered);
   }
