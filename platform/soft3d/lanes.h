@@ -80,8 +80,13 @@ inline Lanes FirstLanes(uint32_t count) {
 }
 
 // Lane by lane, the smaller and the larger; the smallest and the largest lane.
-inline SignedLanes Min(SignedLanes a, SignedLanes b) { return Select(a < b, a, b); }
-inline SignedLanes Max(SignedLanes a, SignedLanes b) { return Select(a > b, a, b); }
+// (Clang's comparisons give lanes of another type, which a template cannot take.)
+inline SignedLanes Min(SignedLanes a, SignedLanes b) {
+  return Select(reinterpret_cast<SignedLanes>(a < b), a, b);
+}
+inline SignedLanes Max(SignedLanes a, SignedLanes b) {
+  return Select(reinterpret_cast<SignedLanes>(a > b), a, b);
+}
 inline int32_t LowestLane(SignedLanes lanes) {
   return std::min(std::min(lanes[0], lanes[1]), std::min(lanes[2], lanes[3]));
 }
