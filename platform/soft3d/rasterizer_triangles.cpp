@@ -419,9 +419,12 @@ class SampleCoverage {
   // same for every sample too.
   bool FlatRows() const { return depthStep_ == 0; }
   bool SameDepths() const {
-    uint32_t differ = 0;
-    for (uint32_t s = 1; s < samples_; ++s) differ |= depthAtZero_[s] ^ depthAtZero_[0];
-    return FlatRows() && !differ;
+    const Lanes first = Lanes{} + depthAtZero_[0];
+    Lanes differ{};
+    for (uint32_t g = 0; g < groups_; ++g) {
+      differ |= (LoadLanes(depthAtZero_ + g * kLaneCount) ^ first) & reinterpret_cast<Lanes>(real_[g]);
+    }
+    return FlatRows() && !OrOfLanes(differ);
   }
   // Sample s's depth at pixel x of the row, which the sample's row covers: the
   // first pixel's stepped on, as a span steps it, kept within range.
@@ -473,7 +476,7 @@ class SampleCoverage {
   // pixel 0; read four at a time and one by one.
   alignas(16) int32_t left_[PixelBuffer::kMostSamples];
   alignas(16) int32_t right_[PixelBuffer::kMostSamples];
-  alignas(16) uint32_t depthAtZero_[PixelBuffer::kMostSamples];
+  alignas(16) uint32_t depthAtZero_[PixelBuffer::kMostSamples] = {};
 };
 
 void Rasterizer::FillSampledTriangle(const Position* corners, const Gradients& gradients) {
