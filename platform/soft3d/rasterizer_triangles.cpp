@@ -249,7 +249,8 @@ void SetLane(Group* groups, uint32_t s, Value value) {
 // edge is stepped once for all samples: a sample's bound is the centre's quotient
 // and the constant's, with a carry when their remainders reach the divisor. The
 // samples are worked out four at a time, in lanes: lane s % 4 of group s / 4 is
-// sample s's. A level edge only bounds each sample's rows.
+// sample s's (the loops over groups are bounded by kGroups too, so that they
+// unroll). A level edge only bounds each sample's rows.
 class SampleCoverage {
  public:
   // offsets[s] is sample s's; the samples of `drawn` are drawn, the others cover
@@ -356,7 +357,7 @@ class SampleCoverage {
     const SignedLanes y = SignedLanes{} + int32_t(y_), width = SignedLanes{} + width_;
     const SignedLanes none = SignedLanes{} - 1, zero = SignedLanes{};
     SignedLanes first = width, last = none, sharedFirst = zero, sharedLast = width + none;
-    for (uint32_t g = 0; g < groups_; ++g) {
+    for (uint32_t g = 0; g < kGroups && g < groups_; ++g) {
       SignedLanes left = zero, right = width + none;
       for (uint32_t e = 0; e < edgeCount_; ++e) {
         const Edge& edge = edges_[e];
@@ -407,7 +408,7 @@ class SampleCoverage {
   uint32_t CoveredAt(int64_t x) const {
     const SignedLanes at = SignedLanes{} + int32_t(x);
     Lanes covered{};
-    for (uint32_t g = 0; g < groups_; ++g) {
+    for (uint32_t g = 0; g < kGroups && g < groups_; ++g) {
       SignedLanes left, right;
       std::memcpy(&left, left_ + g * kLaneCount, sizeof left);
       std::memcpy(&right, right_ + g * kLaneCount, sizeof right);
@@ -421,7 +422,7 @@ class SampleCoverage {
   bool SameDepths() const {
     const Lanes first = Lanes{} + depthAtZero_[0];
     Lanes differ{};
-    for (uint32_t g = 0; g < groups_; ++g) {
+    for (uint32_t g = 0; g < kGroups && g < groups_; ++g) {
       differ |= (LoadLanes(depthAtZero_ + g * kLaneCount) ^ first) & reinterpret_cast<Lanes>(real_[g]);
     }
     return FlatRows() && !OrOfLanes(differ);
@@ -444,7 +445,7 @@ class SampleCoverage {
       return;
     }
     const Lanes along = Lanes{} + uint32_t(depthStep_) * uint32_t(x);
-    for (uint32_t g = 0; g < groups_; ++g) {
+    for (uint32_t g = 0; g < kGroups && g < groups_; ++g) {
       StoreLanes(depth + g * kLaneCount, LoadLanes(depthAtZero_ + g * kLaneCount) + along);
     }
   }
