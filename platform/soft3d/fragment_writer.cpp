@@ -30,6 +30,8 @@ struct Batch {
         shares(target.colour->SharesSamples()),
         notes(target.depth && target.depth->TakesNotes()) {
     assert(samples > 1 && (samples + kGroupSamples - 1) / kGroupSamples == groups);
+    for (uint32_t g = 0; g < groups; ++g) inOthers[g] = FirstLanes(InGroup(g));
+    inOthers[0][0] = 0;
   }
   // The samples of group g.
   uint32_t InGroup(uint32_t group) const {
@@ -38,6 +40,8 @@ struct Batch {
   DepthRule rule;
   uint32_t samples, all;
   bool shares, notes;
+  // Each group's lanes that hold its samples among the others.
+  Lanes inOthers[kGroups];
 };
 
 // The bits of group g's samples among a pixel's `samples`; the bits of the group's
@@ -47,30 +51,6 @@ uint32_t GroupBits(uint32_t samples, uint32_t group) {
 }
 Lanes GroupLanes(uint32_t samples, uint32_t group) {
   return MaskEqual((Lanes{} + samples) & LaneBitsOf(group), LaneBitsOf(group));
-}
-
-// The first `count` (one to four) of such words as lanes, and back into those words
-// alone: the last group of a pixel touches none of the next pixel's samples.
-template <class Pixel>
-Lanes LoadSamples(const Pixel* words, uint32_t count) {
-  if constexpr (sizeof(Pixel) != 3) {
-    if (count == kLaneCount) return LoadLanes(words);
-    return LoadLanes(words, count);
-  } else {
-    // Three-byte pixels one at a time.
-    Lanes lanes{};
-    for (uint32_t i = 0; i < count; ++i) lanes[i] = RawOf(words[i]);
-    return lanes;
-  }
-}
-template <class Pixel>
-void StoreSamples(Pixel* words, Lanes lanes, uint32_t count) {
-  if constexpr (sizeof(Pixel) != 3) {
-    if (count == kLaneCount) return StoreLanes(words, lanes);
-    StoreLanes(words, lanes, count);
-  } else {
-    for (uint32_t i = 0; i < count; ++i) words[i] = FromRaw<Pixel>(lanes[i]);
-  }
 }
 
 // One pixel's samples in memory, a group at a time as raw values: sample 0 in the
@@ -87,20 +67,34 @@ class PixelSamples {
         others_(reinterpret_cast<Pixel*>(buffer.OtherSamples(y, x))) {}
   uint32_t First() const { return RawOf(*first_); }
   void SetFirst(uint32_t raw) const { *first_ = FromRaw<Pixel>(raw); }
+  // Group g as four words of memory at once, whatever its count, from the others of
+  // sample 4 g: from a word before them for group 0, whose lane 0 is sample 0 in the
+  // plane instead. The margins of the others (kOthersMargin) leave room on both
+  // sides; a store merges the words outside the group back as memory holds them.
+  // Three-byte pixels go one at a time, the group's count of them alone.
   __attribute__((always_inline)) Lanes Load(uint32_t group) const {
-    const uint32_t count = batch_.InGroup(group);
-    if (group > 0) return LoadSamples(others_ + group * kGroupSamples - 1, count);
-    // Sample 0 and the first others: a shuffle moves them up a lane.
-    const Lanes others = LoadSamples(others_, count - 1);
-    Lanes lanes = __builtin_shufflevector(others, others, 0, 0, 1, 2);
-    lanes[0] = First();
+    const Pixel* const words = others_ + group * kGroupSamples - 1;
+    Lanes lanes{};
+    if constexpr (sizeof(Pixel) == 3) {
+      for (uint32_t i = group == 0; i < batch_.InGroup(group); ++i) lanes[i] = RawOf(words[i]);
+    } else {
+      lanes = LoadLanes(words);
+    }
+    if (group == 0) lanes[0] = First();
     return lanes;
   }
   __attribute__((always_inline)) void Store(uint32_t group, Lanes raw) const {
-    const uint32_t count = batch_.InGroup(group);
-    if (group > 0) return StoreSamples(others_ + group * kGroupSamples - 1, raw, count);
-    SetFirst(raw[0]);
-    StoreSamples(others_, __builtin_shufflevector(raw, raw, 1, 2, 3, 3), count - 1);
+    Pixel* const words = others_ + group * kGroupSamples - 1;
+    if (group == 0) SetFirst(raw[0]);
+    if constexpr (sizeof(Pixel) == 3) {
+      for (uint32_t i = group == 0; i < batch_.InGroup(group); ++i) {
+        words[i] = FromRaw<Pixel>(raw[i]);
+      }
+    } else if (group == 0 || group + 1 == batch_.groups) {
+      StoreLanes(words, Select(batch_.inOthers[group], raw, LoadLanes(words)));
+    } else {
+      StoreLanes(words, raw);
+    }
   }
 
  private:

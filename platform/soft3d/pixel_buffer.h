@@ -78,9 +78,13 @@ class PixelBuffer {
   size_t Bytes() const { return plane_.Bytes() * samples_; }
 
   // Sample 0 of the pixels of row y, and the other samples of pixel x of row y.
+  // The other samples of all pixels lie between two margins of kOthersMargin bytes
+  // that belong to none: a writer of four samples at a time may read the words
+  // beside a pixel's samples, and write back what it read.
+  static constexpr size_t kOthersMargin = 16;
   uint8_t* Row(uint32_t y) const { return plane_.Row(y); }
   uint8_t* OtherSamples(uint32_t y, uint32_t x) const {
-    return otherSamples_.get() + (size_t(y) * Width() + x) * otherBytes_;
+    return otherSamples_.get() + kOthersMargin + (size_t(y) * Width() + x) * otherBytes_;
   }
   uint8_t* Sample(uint32_t y, uint32_t x, uint32_t sample) const {
     return sample == 0 ? Row(y) + size_t(x) * bytesPerPixel_
