@@ -53,18 +53,19 @@ Lanes GroupLanes(uint32_t samples, uint32_t group) {
   return MaskEqual((Lanes{} + samples) & LaneBitsOf(group), LaneBitsOf(group));
 }
 
-// One pixel's samples in memory, a group at a time as raw values: sample 0 in the
-// buffer's plane, the others apart.
+// One pixel's samples in memory, a group at a time as raw values (sample 0 in the
+// buffer's plane, the others apart), and its tile's record.
 //
 // What every fragment goes through is inline, and forced to be, as the rasterizer's
 // Claim is: left to itself the compiler calls it once the writers beside it grow.
 template <class Pixel, class Batch>
 class PixelSamples {
  public:
-  PixelSamples(const PixelBuffer& buffer, const Batch& batch, uint32_t y, uint32_t x)
-      : batch_(batch),
-        first_(reinterpret_cast<Pixel*>(buffer.Row(y)) + x),
-        others_(reinterpret_cast<Pixel*>(buffer.OtherSamples(y, x))) {}
+  PixelSamples(const Batch& batch, PixelBuffer::Tile& tile, TileMask bit, Pixel* first,
+               Pixel* others)
+      : tile(tile), bit(bit), batch_(batch), first_(first), others_(others) {}
+  PixelBuffer::Tile& tile;
+  const TileMask bit;  // the pixel's in the tile
   uint32_t First() const { return RawOf(*first_); }
   void SetFirst(uint32_t raw) const { *first_ = FromRaw<Pixel>(raw); }
   // Group g as four words of memory at once, whatever its count, from the others of
@@ -103,6 +104,41 @@ class PixelSamples {
   Pixel* others_;
 };
 
+// Where a buffer's pixels and records lie, read once for a batch.
+template <class Pixel, class Batch>
+class Pixels {
+ public:
+  Pixels(PixelBuffer& buffer, const Batch& batch)
+      : batch_(batch),
+        records_(buffer),
+        plane_(buffer.Row(0)),
+        others_(reinterpret_cast<Pixel*>(buffer.OtherSamples(0, 0))),
+        pitch_(buffer.Pitch()),
+        width_(buffer.Width()),
+        clear_(buffer.ClearValue()) {}
+  __attribute__((always_inline)) PixelSamples<Pixel, Batch> At(uint32_t y, uint32_t x) const {
+    return PixelSamples<Pixel, Batch>(
+        batch_, records_.At(y, x / kTileWidth), TileMask(1) << (x % kTileWidth),
+        reinterpret_cast<Pixel*>(plane_ + size_t(y) * pitch_) + x,
+        others_ + (size_t(y) * width_ + x) * (batch_.samples - 1));
+  }
+  // What all samples of the pixel hold while they do not lie apart: the clear, the
+  // depth tile's note, or colour's sample 0.
+  template <bool kDepth>
+  uint32_t HeldTogether(const PixelSamples<Pixel, Batch>& pixel) const {
+    if (!(pixel.tile.written & pixel.bit)) return clear_;
+    return kDepth ? pixel.tile.noted : pixel.First();
+  }
+
+ private:
+  const Batch& batch_;
+  const PixelBuffer::Records records_;
+  uint8_t* plane_;
+  Pixel* others_;
+  size_t pitch_, width_;
+  uint32_t clear_;
+};
+
 // The samples of a fragment that pass, as bits and as the lanes of each group.
 struct Passing {
   uint32_t bits = 0;
@@ -121,14 +157,14 @@ void AllCovered(const Batch& batch, const Fragment& fragment, Passing& covered) 
 // The covered samples that pass the depth test, whose depth is written where the
 // rules write it.
 template <class DepthWord, class Batch>
-__attribute__((always_inline)) inline void TestDepth(PixelBuffer& depth, const Batch& batch,
-                                                     const Fragment& fragment, uint32_t x,
-                                                     uint32_t y, Passing& passes) {
+__attribute__((always_inline)) inline void TestDepth(const Pixels<DepthWord, Batch>& depth,
+                                                     const Batch& batch, const Fragment& fragment,
+                                                     uint32_t x, uint32_t y, Passing& passes) {
   const DepthRule& rule = batch.rule;
   const uint32_t covered = fragment.covered;
-  PixelBuffer::Tile& tile = depth.Record(y, x / kTileWidth);
-  const TileMask bit = TileMask(1) << (x % kTileWidth);
-  const PixelSamples<DepthWord, Batch> pixel(depth, batch, y, x);
+  const PixelSamples<DepthWord, Batch> pixel = depth.At(y, x);
+  PixelBuffer::Tile& tile = pixel.tile;
+  const TileMask bit = pixel.bit;
   Lanes incoming[kMostGroups];
   for (uint32_t g = 0; g < batch.groups; ++g) {
     incoming[g] = rule.Incoming(LoadLanes(fragment.depth + g * kGroupSamples));
@@ -148,7 +184,7 @@ __attribute__((always_inline)) inline void TestDepth(PixelBuffer& depth, const B
     return;
   }
   // The pixel holds the clear or the tile's note in every sample.
-  const Lanes held = Lanes{} + depth.HeldTogether(tile, y, x, bit);
+  const Lanes held = Lanes{} + depth.template HeldTogether<true>(pixel);
   Lanes bits{};
   for (uint32_t g = 0; g < batch.groups; ++g) {
     passes.lanes[g] = rule.Passes(incoming[g], held) & GroupLanes(covered, g);
@@ -185,12 +221,12 @@ __attribute__((always_inline)) inline void TestDepth(PixelBuffer& depth, const B
 // Stores the raw colour in the samples that passed, and tells the tile when memory
 // took another value.
 template <class Pixel, class Batch>
-__attribute__((always_inline)) inline void Store(PixelBuffer& colour, const Batch& batch,
-                                                 uint32_t x, uint32_t y, uint32_t raw,
-                                                 const Passing& passes) {
-  PixelBuffer::Tile& tile = colour.Record(y, x / kTileWidth);
-  const TileMask bit = TileMask(1) << (x % kTileWidth);
-  const PixelSamples<Pixel, Batch> pixel(colour, batch, y, x);
+__attribute__((always_inline)) inline void Store(const Pixels<Pixel, Batch>& colour,
+                                                 const Batch& batch, uint32_t x, uint32_t y,
+                                                 uint32_t raw, const Passing& passes) {
+  const PixelSamples<Pixel, Batch> pixel = colour.At(y, x);
+  PixelBuffer::Tile& tile = pixel.tile;
+  const TileMask bit = pixel.bit;
   if (passes.bits == batch.all && batch.shares) {
     // The tile's bits tell the change from a pixel apart or cleared; memory the rest.
     if (pixel.First() != raw) tile.changed = true;
@@ -202,7 +238,7 @@ __attribute__((always_inline)) inline void Store(PixelBuffer& colour, const Batc
   // Each passing sample takes the colour; the others keep what they hold, apart in
   // memory or one value for all.
   const bool apart = tile.apart & bit;
-  const Lanes held = Lanes{} + (apart ? 0 : colour.HeldTogether(tile, y, x, bit));
+  const Lanes held = Lanes{} + (apart ? 0 : colour.template HeldTogether<false>(pixel));
   Lanes differs{};
   for (uint32_t g = 0; g < batch.groups; ++g) {
     if (apart && !passes.Bits(g)) continue;
@@ -219,17 +255,26 @@ template <class Pixel, class DepthWord, uint32_t kGroups>
 void WriteFragments(const FragmentTarget& target, const Fragment* fragments,
                     const uint32_t* colours, uint32_t count) {
   const Batch<kGroups> batch(target);
-  for (uint32_t i = 0; i < count; ++i) {
-    const Fragment& fragment = fragments[i];
-    // Read before any store, which the compiler could not tell from the fragment.
-    const uint32_t x = fragment.x, y = fragment.y;
-    Passing passes;
-    if constexpr (std::is_void_v<DepthWord>) {
-      AllCovered(batch, fragment, passes);
-    } else {
-      TestDepth<DepthWord>(*target.depth, batch, fragment, x, y, passes);
+  const Pixels<Pixel, Batch<kGroups>> colour(*target.colour, batch);
+  const auto write = [&](auto testDepth) {
+    for (uint32_t i = 0; i < count; ++i) {
+      const Fragment& fragment = fragments[i];
+      // Read before any store, which the compiler could not tell from the fragment.
+      const uint32_t x = fragment.x, y = fragment.y;
+      Passing passes;
+      testDepth(fragment, x, y, passes);
+      if (passes.bits) Store(colour, batch, x, y, colours[i], passes);
     }
-    if (passes.bits) Store<Pixel>(*target.colour, batch, x, y, colours[i], passes);
+  };
+  if constexpr (std::is_void_v<DepthWord>) {
+    write([&](const Fragment& fragment, uint32_t, uint32_t, Passing& passes) {
+      AllCovered(batch, fragment, passes);
+    });
+  } else {
+    const Pixels<DepthWord, Batch<kGroups>> depth(*target.depth, batch);
+    write([&](const Fragment& fragment, uint32_t x, uint32_t y, Passing& passes) {
+      TestDepth(depth, batch, fragment, x, y, passes);
+    });
   }
 }
 

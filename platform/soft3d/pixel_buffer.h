@@ -91,17 +91,35 @@ class PixelBuffer {
                        : OtherSamples(y, x) + size_t(sample - 1) * bytesPerPixel_;
   }
 
-  // The record of tile t of row y, as the buffer's last clear left it or since
-  // written. Every look at a tile goes through here.
-  Tile& Record(uint32_t y, uint32_t t) {
-    Tile& tile = tiles_[size_t(y) * tilesPerRow_ + t];
-    if (tile.generation != generation_) {
-      tile.written = tile.apart = 0;
-      tile.generation = generation_;
+  // The records of the tiles, for a writer that looks at many of them: what Record
+  // reads of the buffer, read once, which a writer of memory could not tell from
+  // the words it stores.
+  class Records {
+   public:
+    explicit Records(PixelBuffer& buffer)
+        : buffer_(buffer),
+          tiles_(buffer.tiles_.get()),
+          tilesPerRow_(buffer.tilesPerRow_),
+          generation_(buffer.generation_) {}
+    Tile& At(uint32_t y, uint32_t t) const {
+      Tile& tile = tiles_[size_t(y) * tilesPerRow_ + t];
+      if (tile.generation != generation_) {
+        tile.written = tile.apart = 0;
+        tile.generation = generation_;
+      }
+      buffer_.AssertHolds(tile);
+      return tile;
     }
-    AssertHolds(tile);
-    return tile;
-  }
+
+   private:
+    const PixelBuffer& buffer_;
+    Tile* tiles_;
+    size_t tilesPerRow_;
+    uint64_t generation_;
+  };
+  // The record of tile t of row y, as the buffer's last clear left it or since
+  // written. Every look at a tile goes through here, or through Records.
+  Tile& Record(uint32_t y, uint32_t t) { return Records(*this).At(y, t); }
   // Makes every sample of the pixels of tile t of row y hold its value in memory,
   // for a reader of memory or a writer that writes some of them. The pixels count
   // as written afterwards, and as apart where apart means anything.
