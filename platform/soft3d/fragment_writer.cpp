@@ -236,19 +236,26 @@ __attribute__((always_inline)) inline void Store(const Pixels<Pixel, Batch>& col
     return;
   }
   // Each passing sample takes the colour; the others keep what they hold, apart in
-  // memory or one value for all.
-  const bool apart = tile.apart & bit;
-  const Lanes held = Lanes{} + (apart ? 0 : colour.template HeldTogether<false>(pixel));
-  Lanes differs{};
-  for (uint32_t g = 0; g < batch.groups; ++g) {
-    if (apart && !passes.Bits(g)) continue;
-    const Lanes before = apart ? pixel.Load(g) : held;
-    differs |= (before ^ raw) & passes.lanes[g];
-    pixel.Store(g, Select(passes.lanes[g], Lanes{} + raw, before));
+  // memory or one value for all (which some sample took the place of: it changed
+  // unless it was the colour).
+  if (tile.apart & bit) {
+    Lanes differs{};
+    for (uint32_t g = 0; g < batch.groups; ++g) {
+      if (!passes.Bits(g)) continue;
+      const Lanes before = pixel.Load(g);
+      differs |= (before ^ raw) & passes.lanes[g];
+      pixel.Store(g, Select(passes.lanes[g], Lanes{} + raw, before));
+    }
+    if (OrOfLanes(differs)) tile.changed = true;
+  } else {
+    const uint32_t held = colour.template HeldTogether<false>(pixel);
+    for (uint32_t g = 0; g < batch.groups; ++g) {
+      pixel.Store(g, Select(passes.lanes[g], Lanes{} + raw, Lanes{} + held));
+    }
+    tile.changed |= held != raw;
+    tile.written |= bit;
+    tile.apart |= bit;
   }
-  tile.written |= bit;
-  tile.apart |= bit;
-  if (OrOfLanes(differs)) tile.changed = true;
 }
 
 template <class Pixel, class DepthWord, uint32_t kGroups>
