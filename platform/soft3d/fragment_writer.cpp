@@ -27,8 +27,8 @@ struct Batch {
       : rule(*target.rules),
         samples(target.colour->Samples()),
         all((1u << samples) - 1),
-        shares(target.colour->SharesSamples()),
-        notes(target.depth && target.depth->TakesNotes()) {
+        allShare(target.colour->SharesSamples() ? all : 0),
+        allNote(target.depth && target.depth->TakesNotes() ? all : 0) {
     assert(samples > 1 && (samples + kGroupSamples - 1) / kGroupSamples == groups);
     for (uint32_t g = 0; g < groups; ++g) inOthers[g] = FirstLanes(InGroup(g));
     inOthers[0][0] = 0;
@@ -39,7 +39,9 @@ struct Batch {
   }
   DepthRule rule;
   uint32_t samples, all;
-  bool shares, notes;
+  // The passing samples that may share one colour, and that may take the depth
+  // tile's note: all of them, or none where the buffer does not.
+  uint32_t allShare, allNote;
   // Each group's lanes that hold its samples among the others.
   Lanes inOthers[kGroups];
 };
@@ -196,7 +198,7 @@ __attribute__((always_inline)) inline void TestDepth(const Pixels<DepthWord, Bat
   // covers whole tiles so. Only a pixel that holds the note may, or a cleared one
   // that every sample covers and passes; the others pass over the question.
   const bool noted = tile.written & bit;
-  if (noted || (passes.bits == batch.all && batch.notes)) {
+  if (noted || passes.bits == batch.allNote) {
     const uint32_t one = rule.Incoming(fragment.depth[__builtin_ctz(covered)]);
     Lanes differ{};
     for (uint32_t g = 0; g < batch.groups; ++g) {
@@ -227,7 +229,7 @@ __attribute__((always_inline)) inline void Store(const Pixels<Pixel, Batch>& col
   const PixelSamples<Pixel, Batch> pixel = colour.At(y, x);
   PixelBuffer::Tile& tile = pixel.tile;
   const TileMask bit = pixel.bit;
-  if (passes.bits == batch.all && batch.shares) {
+  if (passes.bits == batch.allShare) {
     // The tile's bits tell the change from a pixel apart or cleared; memory the rest.
     if (pixel.First() != raw) tile.changed = true;
     pixel.SetFirst(raw);
