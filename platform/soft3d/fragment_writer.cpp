@@ -113,16 +113,18 @@ class Pixels {
   Pixels(PixelBuffer& buffer, const Batch& batch)
       : batch_(batch),
         records_(buffer),
-        plane_(buffer.Row(0)),
+        plane_(reinterpret_cast<Pixel*>(buffer.Row(0))),
         others_(reinterpret_cast<Pixel*>(buffer.OtherSamples(0, 0))),
-        pitch_(buffer.Pitch()),
         width_(buffer.Width()),
-        clear_(buffer.ClearValue()) {}
+        clear_(buffer.ClearValue()) {
+    // The rows of the plane lie one after another, as the other samples do.
+    assert(buffer.Pitch() == width_ * sizeof(Pixel));
+  }
   __attribute__((always_inline)) PixelSamples<Pixel, Batch> At(uint32_t y, uint32_t x) const {
-    return PixelSamples<Pixel, Batch>(
-        batch_, records_.At(y, x / kTileWidth), TileMask(1) << (x % kTileWidth),
-        reinterpret_cast<Pixel*>(plane_ + size_t(y) * pitch_) + x,
-        others_ + (size_t(y) * width_ + x) * (batch_.samples - 1));
+    const size_t pixel = size_t(y) * width_ + x;
+    return PixelSamples<Pixel, Batch>(batch_, records_.At(y, x / kTileWidth),
+                                      TileMask(1) << (x % kTileWidth), plane_ + pixel,
+                                      others_ + pixel * (batch_.samples - 1));
   }
   // What all samples of the pixel hold while they do not lie apart: the clear, the
   // depth tile's note, or colour's sample 0.
@@ -135,9 +137,9 @@ class Pixels {
  private:
   const Batch& batch_;
   const PixelBuffer::Records records_;
-  uint8_t* plane_;
+  Pixel* plane_;
   Pixel* others_;
-  size_t pitch_, width_;
+  size_t width_;
   uint32_t clear_;
 };
 
