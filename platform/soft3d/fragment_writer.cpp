@@ -173,18 +173,18 @@ __attribute__((always_inline)) inline void TestDepth(const Pixels<DepthWord, Bat
   for (uint32_t g = 0; g < batch.groups; ++g) {
     incoming[g] = rule.Incoming(LoadLanes(fragment.depth + g * kGroupSamples));
   }
-  passes.bits = 0;
   if (tile.apart & bit) {
+    // A group none of whose samples pass takes back what it held.
+    Lanes bits{};
     for (uint32_t g = 0; g < batch.groups; ++g) {
       passes.lanes[g] = Lanes{};
       if (!GroupBits(covered, g)) continue;
       const Lanes stored = pixel.Load(g);
-      const Lanes pass = rule.Passes(incoming[g], stored) & GroupLanes(covered, g);
-      const uint32_t bits = OrOfLanes(pass & LaneBitsOf(g));
-      if (bits && rule.Writes()) pixel.Store(g, Select(pass, incoming[g], stored));
-      passes.lanes[g] = pass;
-      passes.bits |= bits;
+      passes.lanes[g] = rule.Passes(incoming[g], stored) & GroupLanes(covered, g);
+      if (rule.Writes()) pixel.Store(g, Select(passes.lanes[g], incoming[g], stored));
+      bits |= passes.lanes[g] & LaneBitsOf(g);
     }
+    passes.bits = OrOfLanes(bits);
     return;
   }
   // The pixel holds the clear or the tile's note in every sample.
