@@ -92,8 +92,8 @@ class PixelBuffer {
   }
 
   // The records of the tiles, for a writer that looks at many of them: what Record
-  // reads of the buffer, read once, which a writer of memory could not tell from
-  // the words it stores.
+  // reads of the buffer, read once (a compiler could not tell it from the words the
+  // writer stores), and good until the next clear.
   class Records {
    public:
     explicit Records(PixelBuffer& buffer)
