@@ -27,9 +27,11 @@ struct Batch {
       : rule(*target.rules),
         samples(target.colour->Samples()),
         all((1u << samples) - 1),
-        shares(target.colour->SharesSamples()),
-        notes(target.depth && target.depth->TakesNotes()) {
+        allShare(target.colour->SharesSamples() ? all : 0),
+        allNote(target.depth && target.depth->TakesNotes() ? all : 0) {
     assert(samples > 1 && (samples + kGroupSamples - 1) / kGroupSamples == groups);
+    for (uint32_t g = 0; g < groups; ++g) inOthers[g] = FirstLanes(InGroup(g));
+    inOthers[0][0] = 0;
   }
   // The samples of group g.
   uint32_t InGroup(uint32_t group) const {
@@ -37,7 +39,11 @@ struct Batch {
   }
   DepthRule rule;
   uint32_t samples, all;
-  bool shares, notes;
+  // The passing samples that may share one colour, and that may take the depth
+  // tile's note: all of them, or none where the buffer does not.
+  uint32_t allShare, allNote;
+  // Each group's lanes that hold its samples among the others.
+  Lanes inOthers[kGroups];
 };
 
 // The bits of group g's samples among a pixel's `samples`; the bits of the group's
@@ -49,64 +55,92 @@ Lanes GroupLanes(uint32_t samples, uint32_t group) {
   return MaskEqual((Lanes{} + samples) & LaneBitsOf(group), LaneBitsOf(group));
 }
 
-// The first `count` (one to four) of such words as lanes, and back into those words
-// alone: the last group of a pixel touches none of the next pixel's samples.
-template <class Pixel>
-Lanes LoadSamples(const Pixel* words, uint32_t count) {
-  if constexpr (sizeof(Pixel) != 3) {
-    if (count == kLaneCount) return LoadLanes(words);
-    return LoadLanes(words, count);
-  } else {
-    // Three-byte pixels one at a time.
-    Lanes lanes{};
-    for (uint32_t i = 0; i < count; ++i) lanes[i] = RawOf(words[i]);
-    return lanes;
-  }
-}
-template <class Pixel>
-void StoreSamples(Pixel* words, Lanes lanes, uint32_t count) {
-  if constexpr (sizeof(Pixel) != 3) {
-    if (count == kLaneCount) return StoreLanes(words, lanes);
-    StoreLanes(words, lanes, count);
-  } else {
-    for (uint32_t i = 0; i < count; ++i) words[i] = FromRaw<Pixel>(lanes[i]);
-  }
-}
-
-// One pixel's samples in memory, a group at a time as raw values: sample 0 in the
-// buffer's plane, the others apart.
+// One pixel's samples in memory, a group at a time as raw values (sample 0 in the
+// buffer's plane, the others apart), and its tile's record.
 //
 // What every fragment goes through is inline, and forced to be, as the rasterizer's
 // Claim is: left to itself the compiler calls it once the writers beside it grow.
 template <class Pixel, class Batch>
 class PixelSamples {
  public:
-  PixelSamples(const PixelBuffer& buffer, const Batch& batch, uint32_t y, uint32_t x)
-      : batch_(batch),
-        first_(reinterpret_cast<Pixel*>(buffer.Row(y)) + x),
-        others_(reinterpret_cast<Pixel*>(buffer.OtherSamples(y, x))) {}
+  PixelSamples(const Batch& batch, PixelBuffer::Tile& tile, TileMask bit, Pixel* first,
+               Pixel* others)
+      : tile(tile), bit(bit), batch_(batch), first_(first), others_(others) {}
+  PixelBuffer::Tile& tile;
+  const TileMask bit;  // the pixel's in the tile
   uint32_t First() const { return RawOf(*first_); }
   void SetFirst(uint32_t raw) const { *first_ = FromRaw<Pixel>(raw); }
+  // Group g as four words of memory at once, whatever its count, from the others of
+  // sample 4 g: from a word before them for group 0, whose lane 0 is sample 0 in the
+  // plane instead. The margins of the others (kOthersMargin) leave room on both
+  // sides; a store merges the words outside the group back as memory holds them.
+  // Three-byte pixels go one at a time, the group's count of them alone.
   __attribute__((always_inline)) Lanes Load(uint32_t group) const {
-    const uint32_t count = batch_.InGroup(group);
-    if (group > 0) return LoadSamples(others_ + group * kGroupSamples - 1, count);
-    // Sample 0 and the first others: a shuffle moves them up a lane.
-    const Lanes others = LoadSamples(others_, count - 1);
-    Lanes lanes = __builtin_shufflevector(others, others, 0, 0, 1, 2);
-    lanes[0] = First();
+    const Pixel* const words = others_ + group * kGroupSamples - 1;
+    Lanes lanes{};
+    if constexpr (sizeof(Pixel) == 3) {
+      for (uint32_t i = group == 0; i < batch_.InGroup(group); ++i) lanes[i] = RawOf(words[i]);
+    } else {
+      lanes = LoadLanes(words);
+    }
+    if (group == 0) lanes[0] = First();
     return lanes;
   }
   __attribute__((always_inline)) void Store(uint32_t group, Lanes raw) const {
-    const uint32_t count = batch_.InGroup(group);
-    if (group > 0) return StoreSamples(others_ + group * kGroupSamples - 1, raw, count);
-    SetFirst(raw[0]);
-    StoreSamples(others_, __builtin_shufflevector(raw, raw, 1, 2, 3, 3), count - 1);
+    Pixel* const words = others_ + group * kGroupSamples - 1;
+    if (group == 0) SetFirst(raw[0]);
+    if constexpr (sizeof(Pixel) == 3) {
+      for (uint32_t i = group == 0; i < batch_.InGroup(group); ++i) {
+        words[i] = FromRaw<Pixel>(raw[i]);
+      }
+    } else if (group == 0 || group + 1 == batch_.groups) {
+      StoreLanes(words, Select(batch_.inOthers[group], raw, LoadLanes(words)));
+    } else {
+      StoreLanes(words, raw);
+    }
   }
 
  private:
   const Batch& batch_;
   Pixel* first_;
   Pixel* others_;
+};
+
+// Where a buffer's pixels and records lie, read once for a batch.
+template <class Pixel, class Batch>
+class Pixels {
+ public:
+  Pixels(PixelBuffer& buffer, const Batch& batch)
+      : batch_(batch),
+        records_(buffer),
+        plane_(reinterpret_cast<Pixel*>(buffer.Row(0))),
+        others_(reinterpret_cast<Pixel*>(buffer.OtherSamples(0, 0))),
+        width_(buffer.Width()),
+        clear_(buffer.ClearValue()) {
+    // The rows of the plane lie one after another, as the other samples do.
+    assert(buffer.Pitch() == width_ * sizeof(Pixel));
+  }
+  __attribute__((always_inline)) PixelSamples<Pixel, Batch> At(uint32_t y, uint32_t x) const {
+    const size_t pixel = size_t(y) * width_ + x;
+    return PixelSamples<Pixel, Batch>(batch_, records_.At(y, x / kTileWidth),
+                                      TileMask(1) << (x % kTileWidth), plane_ + pixel,
+                                      others_ + pixel * (batch_.samples - 1));
+  }
+  // What all samples of the pixel hold while they do not lie apart: the clear, the
+  // depth tile's note, or colour's sample 0.
+  template <bool kDepth>
+  uint32_t HeldTogether(const PixelSamples<Pixel, Batch>& pixel) const {
+    if (!(pixel.tile.written & pixel.bit)) return clear_;
+    return kDepth ? pixel.tile.noted : pixel.First();
+  }
+
+ private:
+  const Batch& batch_;
+  const PixelBuffer::Records records_;
+  Pixel* plane_;
+  Pixel* others_;
+  size_t width_;
+  uint32_t clear_;
 };
 
 // The samples of a fragment that pass, as bits and as the lanes of each group.
@@ -127,34 +161,34 @@ void AllCovered(const Batch& batch, const Fragment& fragment, Passing& covered) 
 // The covered samples that pass the depth test, whose depth is written where the
 // rules write it.
 template <class DepthWord, class Batch>
-__attribute__((always_inline)) inline void TestDepth(PixelBuffer& depth, const Batch& batch,
-                                                     const Fragment& fragment, uint32_t x,
-                                                     uint32_t y, Passing& passes) {
+__attribute__((always_inline)) inline void TestDepth(const Pixels<DepthWord, Batch>& depth,
+                                                     const Batch& batch, const Fragment& fragment,
+                                                     uint32_t x, uint32_t y, Passing& passes) {
   const DepthRule& rule = batch.rule;
   const uint32_t covered = fragment.covered;
-  PixelBuffer::Tile& tile = depth.Record(y, x / kTileWidth);
-  const TileMask bit = TileMask(1) << (x % kTileWidth);
-  const PixelSamples<DepthWord, Batch> pixel(depth, batch, y, x);
+  const PixelSamples<DepthWord, Batch> pixel = depth.At(y, x);
+  PixelBuffer::Tile& tile = pixel.tile;
+  const TileMask bit = pixel.bit;
   Lanes incoming[kMostGroups];
   for (uint32_t g = 0; g < batch.groups; ++g) {
     incoming[g] = rule.Incoming(LoadLanes(fragment.depth + g * kGroupSamples));
   }
-  passes.bits = 0;
   if (tile.apart & bit) {
+    // A group none of whose samples pass takes back what it held.
+    Lanes bits{};
     for (uint32_t g = 0; g < batch.groups; ++g) {
       passes.lanes[g] = Lanes{};
       if (!GroupBits(covered, g)) continue;
       const Lanes stored = pixel.Load(g);
-      const Lanes pass = rule.Passes(incoming[g], stored) & GroupLanes(covered, g);
-      const uint32_t bits = OrOfLanes(pass & LaneBitsOf(g));
-      if (bits && rule.Writes()) pixel.Store(g, Select(pass, incoming[g], stored));
-      passes.lanes[g] = pass;
-      passes.bits |= bits;
+      passes.lanes[g] = rule.Passes(incoming[g], stored) & GroupLanes(covered, g);
+      if (rule.Writes()) pixel.Store(g, Select(passes.lanes[g], incoming[g], stored));
+      bits |= passes.lanes[g] & LaneBitsOf(g);
     }
+    passes.bits = OrOfLanes(bits);
     return;
   }
   // The pixel holds the clear or the tile's note in every sample.
-  const Lanes held = Lanes{} + depth.HeldTogether(tile, y, x, bit);
+  const Lanes held = Lanes{} + depth.template HeldTogether<true>(pixel);
   Lanes bits{};
   for (uint32_t g = 0; g < batch.groups; ++g) {
     passes.lanes[g] = rule.Passes(incoming[g], held) & GroupLanes(covered, g);
@@ -166,7 +200,7 @@ __attribute__((always_inline)) inline void TestDepth(PixelBuffer& depth, const B
   // covers whole tiles so. Only a pixel that holds the note may, or a cleared one
   // that every sample covers and passes; the others pass over the question.
   const bool noted = tile.written & bit;
-  if (noted || (passes.bits == batch.all && batch.notes)) {
+  if (noted || passes.bits == batch.allNote) {
     const uint32_t one = rule.Incoming(fragment.depth[__builtin_ctz(covered)]);
     Lanes differ{};
     for (uint32_t g = 0; g < batch.groups; ++g) {
@@ -191,13 +225,13 @@ __attribute__((always_inline)) inline void TestDepth(PixelBuffer& depth, const B
 // Stores the raw colour in the samples that passed, and tells the tile when memory
 // took another value.
 template <class Pixel, class Batch>
-__attribute__((always_inline)) inline void Store(PixelBuffer& colour, const Batch& batch,
-                                                 uint32_t x, uint32_t y, uint32_t raw,
-                                                 const Passing& passes) {
-  PixelBuffer::Tile& tile = colour.Record(y, x / kTileWidth);
-  const TileMask bit = TileMask(1) << (x % kTileWidth);
-  const PixelSamples<Pixel, Batch> pixel(colour, batch, y, x);
-  if (passes.bits == batch.all && batch.shares) {
+__attribute__((always_inline)) inline void Store(const Pixels<Pixel, Batch>& colour,
+                                                 const Batch& batch, uint32_t x, uint32_t y,
+                                                 uint32_t raw, const Passing& passes) {
+  const PixelSamples<Pixel, Batch> pixel = colour.At(y, x);
+  PixelBuffer::Tile& tile = pixel.tile;
+  const TileMask bit = pixel.bit;
+  if (passes.bits == batch.allShare) {
     // The tile's bits tell the change from a pixel apart or cleared; memory the rest.
     if (pixel.First() != raw) tile.changed = true;
     pixel.SetFirst(raw);
@@ -206,36 +240,52 @@ __attribute__((always_inline)) inline void Store(PixelBuffer& colour, const Batc
     return;
   }
   // Each passing sample takes the colour; the others keep what they hold, apart in
-  // memory or one value for all.
-  const bool apart = tile.apart & bit;
-  const Lanes held = Lanes{} + (apart ? 0 : colour.HeldTogether(tile, y, x, bit));
-  Lanes differs{};
-  for (uint32_t g = 0; g < batch.groups; ++g) {
-    if (apart && !passes.Bits(g)) continue;
-    const Lanes before = apart ? pixel.Load(g) : held;
-    differs |= (before ^ raw) & passes.lanes[g];
-    pixel.Store(g, Select(passes.lanes[g], Lanes{} + raw, before));
+  // memory or one value for all (which some sample took the place of: it changed
+  // unless it was the colour).
+  if (tile.apart & bit) {
+    Lanes differs{};
+    for (uint32_t g = 0; g < batch.groups; ++g) {
+      if (!passes.Bits(g)) continue;
+      const Lanes before = pixel.Load(g);
+      differs |= (before ^ raw) & passes.lanes[g];
+      pixel.Store(g, Select(passes.lanes[g], Lanes{} + raw, before));
+    }
+    if (OrOfLanes(differs)) tile.changed = true;
+  } else {
+    const uint32_t held = colour.template HeldTogether<false>(pixel);
+    for (uint32_t g = 0; g < batch.groups; ++g) {
+      pixel.Store(g, Select(passes.lanes[g], Lanes{} + raw, Lanes{} + held));
+    }
+    tile.changed |= held != raw;
+    tile.written |= bit;
+    tile.apart |= bit;
   }
-  tile.written |= bit;
-  tile.apart |= bit;
-  if (OrOfLanes(differs)) tile.changed = true;
 }
 
 template <class Pixel, class DepthWord, uint32_t kGroups>
 void WriteFragments(const FragmentTarget& target, const Fragment* fragments,
                     const uint32_t* colours, uint32_t count) {
   const Batch<kGroups> batch(target);
-  for (uint32_t i = 0; i < count; ++i) {
-    const Fragment& fragment = fragments[i];
-    // Read before any store, which the compiler could not tell from the fragment.
-    const uint32_t x = fragment.x, y = fragment.y;
-    Passing passes;
-    if constexpr (std::is_void_v<DepthWord>) {
-      AllCovered(batch, fragment, passes);
-    } else {
-      TestDepth<DepthWord>(*target.depth, batch, fragment, x, y, passes);
+  const Pixels<Pixel, Batch<kGroups>> colour(*target.colour, batch);
+  const auto write = [&](auto testDepth) {
+    for (uint32_t i = 0; i < count; ++i) {
+      const Fragment& fragment = fragments[i];
+      // Read before any store, which the compiler could not tell from the fragment.
+      const uint32_t x = fragment.x, y = fragment.y;
+      Passing passes;
+      testDepth(fragment, x, y, passes);
+      if (passes.bits) Store(colour, batch, x, y, colours[i], passes);
     }
-    if (passes.bits) Store<Pixel>(*target.colour, batch, x, y, colours[i], passes);
+  };
+  if constexpr (std::is_void_v<DepthWord>) {
+    write([&](const Fragment& fragment, uint32_t, uint32_t, Passing& passes) {
+      AllCovered(batch, fragment, passes);
+    });
+  } else {
+    const Pixels<DepthWord, Batch<kGroups>> depth(*target.depth, batch);
+    write([&](const Fragment& fragment, uint32_t x, uint32_t y, Passing& passes) {
+      TestDepth(depth, batch, fragment, x, y, passes);
+    });
   }
 }
 

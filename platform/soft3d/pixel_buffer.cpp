@@ -67,11 +67,15 @@ HRESULT PixelBuffer::Allocate(D3DFORMAT format, uint32_t width, uint32_t height,
   const uint32_t bytesPerPixel = BytesPerPixel(format);
   // Memory that holds the clear need not be zeroed: the records say it is black.
   if (FAILED(plane_.Allocate(format, width, height))) return E_OUTOFMEMORY;
-  otherSamples_.reset(samples > 1 ? new (std::nothrow)
-                                        uint8_t[size_t(width) * height * (samples - 1) * bytesPerPixel]
-                                  : nullptr);
+  const size_t otherBytes = size_t(width) * height * (samples - 1) * bytesPerPixel;
+  otherSamples_.reset(
+      samples > 1 ? new (std::nothrow) uint8_t[otherBytes + 2 * kOthersMargin] : nullptr);
   tiles_.reset(new (std::nothrow) Tile[size_t(tilesPerRow) * height]());
   if ((samples > 1 && !otherSamples_) || !tiles_) return E_OUTOFMEMORY;
+  if (otherSamples_) {
+    std::memset(otherSamples_.get(), 0, kOthersMargin);
+    std::memset(otherSamples_.get() + kOthersMargin + otherBytes, 0, kOthersMargin);
+  }
   samples_ = samples;
   bytesPerPixel_ = bytesPerPixel;
   otherBytes_ = (samples - 1) * bytesPerPixel;
@@ -85,7 +89,7 @@ HRESULT PixelBuffer::Allocate(D3DFORMAT format, uint32_t width, uint32_t height,
   if (reference_) {
     // Every pixel holds what its memory holds.
     std::memset(plane_.Row(0), 0, plane_.Bytes());
-    if (otherSamples_) std::memset(otherSamples_.get(), 0, plane_.Bytes() * (samples - 1));
+    if (otherSamples_) std::memset(OtherSamples(0, 0), 0, otherBytes);
     const TileMask apart = KeepsApart() ? kAll : 0;
     for (size_t t = 0; t < size_t(tilesPerRow) * height; ++t) {
       tiles_[t] = {kAll, apart, 0, !depth_, 0};

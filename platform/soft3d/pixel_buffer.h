@@ -78,26 +78,48 @@ class PixelBuffer {
   size_t Bytes() const { return plane_.Bytes() * samples_; }
 
   // Sample 0 of the pixels of row y, and the other samples of pixel x of row y.
+  // The other samples of all pixels lie between two margins of kOthersMargin bytes
+  // that belong to none: a writer of four samples at a time may read the words
+  // beside a pixel's samples, and write back what it read.
+  static constexpr size_t kOthersMargin = 16;
   uint8_t* Row(uint32_t y) const { return plane_.Row(y); }
   uint8_t* OtherSamples(uint32_t y, uint32_t x) const {
-    return otherSamples_.get() + (size_t(y) * Width() + x) * otherBytes_;
+    return otherSamples_.get() + kOthersMargin + (size_t(y) * Width() + x) * otherBytes_;
   }
   uint8_t* Sample(uint32_t y, uint32_t x, uint32_t sample) const {
     return sample == 0 ? Row(y) + size_t(x) * bytesPerPixel_
                        : OtherSamples(y, x) + size_t(sample - 1) * bytesPerPixel_;
   }
 
-  // The record of tile t of row y, as the buffer's last clear left it or since
-  // written. Every look at a tile goes through here.
-  Tile& Record(uint32_t y, uint32_t t) {
-    Tile& tile = tiles_[size_t(y) * tilesPerRow_ + t];
-    if (tile.generation != generation_) {
-      tile.written = tile.apart = 0;
-      tile.generation = generation_;
+  // The records of the tiles, for a writer that looks at many of them: what Record
+  // reads of the buffer, read once (a compiler could not tell it from the words the
+  // writer stores), and good until the next clear.
+  class Records {
+   public:
+    explicit Records(PixelBuffer& buffer)
+        : buffer_(buffer),
+          tiles_(buffer.tiles_.get()),
+          tilesPerRow_(buffer.tilesPerRow_),
+          generation_(buffer.generation_) {}
+    Tile& At(uint32_t y, uint32_t t) const {
+      Tile& tile = tiles_[size_t(y) * tilesPerRow_ + t];
+      if (tile.generation != generation_) {
+        tile.written = tile.apart = 0;
+        tile.generation = generation_;
+      }
+      buffer_.AssertHolds(tile);
+      return tile;
     }
-    AssertHolds(tile);
-    return tile;
-  }
+
+   private:
+    const PixelBuffer& buffer_;
+    Tile* tiles_;
+    size_t tilesPerRow_;
+    uint64_t generation_;
+  };
+  // The record of tile t of row y, as the buffer's last clear left it or since
+  // written. Every look at a tile goes through here, or through Records.
+  Tile& Record(uint32_t y, uint32_t t) { return Records(*this).At(y, t); }
   // Makes every sample of the pixels of tile t of row y hold its value in memory,
   // for a reader of memory or a writer that writes some of them. The pixels count
   // as written afterwards, and as apart where apart means anything.

@@ -2,7 +2,8 @@
 // its own pixel that are covered and pass the depth test, and no other: not the
 // others of its pixel, nor any of the pixels beside it, whose samples lie next to
 // its own in memory; in every colour layout, with depth of 16 and 32 bits and none,
-// at sample counts that fill the groups of four and counts that do not.
+// at sample counts that fill the groups of four and counts that do not, and on the
+// first and last pixels of the buffer as on one between them.
 #include "platform/soft3d/fragment_writer.h"
 
 #include <gtest/gtest.h>
@@ -30,8 +31,8 @@ const Layout kLayouts[] = {
     {D3DFMT_R8G8B8, D3DFMT_D24S8},   {D3DFMT_X8R8G8B8, D3DFMT_UNKNOWN},
 };
 const uint32_t kSampleCounts[] = {2, 3, 4, 5, 7, 8, 13, 16};
-// The fragment's pixel is the middle one; the last pixel's samples end the memory.
-constexpr uint32_t kPixels = 3, kMiddle = 1;
+// The first pixel's samples begin the memory, the last pixel's end it.
+constexpr uint32_t kPixels = 3;
 constexpr D3DCOLOR kColour = 0xff4080c0;
 
 uint32_t Read(const PixelBuffer& buffer, uint32_t x, uint32_t sample) {
@@ -54,7 +55,7 @@ uint32_t Covered(uint32_t samples) {
   return (0xb5a5u | 1u | 1u << (samples - 1)) & all;
 }
 
-// Each sample of the middle pixel holds, or is drawn with, a depth a little nearer
+// Each sample of the fragment's pixel holds, or is drawn with, a depth a little nearer
 // than its own or a little farther: the odd samples are drawn nearer.
 uint32_t StoredDepth(uint32_t sample) { return 1000 + 8 * sample; }
 uint32_t DrawnDepth(uint32_t sample) {
@@ -63,11 +64,11 @@ uint32_t DrawnDepth(uint32_t sample) {
 
 class FragmentWriterTest : public ::testing::TestWithParam<bool> {
  protected:
-  // Draws one fragment on the middle pixel, over samples that hold values of their
-  // own (GetParam()) or the whole buffer's clear, and checks every sample.
-  void DrawAndCheck(const Layout& layout, uint32_t samples) {
+  // Draws one fragment on pixel `at`, over samples that hold values of their own
+  // (GetParam()) or the whole buffer's clear, and checks every sample.
+  void DrawAndCheck(const Layout& layout, uint32_t samples, uint32_t at) {
     SCOPED_TRACE(::testing::Message() << "colour " << layout.colour << ", depth " << layout.depth
-                                      << ", " << samples << " samples");
+                                      << ", " << samples << " samples, pixel " << at);
     const bool depthTest = layout.depth != D3DFMT_UNKNOWN;
     RenderTarget colour;
     DepthBuffer depth;
@@ -84,7 +85,7 @@ class FragmentWriterTest : public ::testing::TestWithParam<bool> {
       for (uint32_t x = 0; x < kPixels; ++x) {
         for (uint32_t s = 0; s < samples; ++s) {
           Write(colour, x, s, Own(colour, x, s));
-          if (depthTest) Write(depth, x, s, x == kMiddle ? StoredDepth(s) : clearDepth + s);
+          if (depthTest) Write(depth, x, s, x == at ? StoredDepth(s) : clearDepth + s);
         }
       }
     } else {
@@ -97,7 +98,7 @@ class FragmentWriterTest : public ::testing::TestWithParam<bool> {
     rules.depthWrite = true;
     rules.depthShift = depthTest ? 32 - soft3d::DepthBits(layout.depth) : 0;
     Fragment fragment{};
-    fragment.x = kMiddle;
+    fragment.x = at;
     fragment.y = 0;
     fragment.covered = Covered(samples);
     for (uint32_t s = 0; s < PixelBuffer::kMostSamples; ++s) {
@@ -116,8 +117,8 @@ class FragmentWriterTest : public ::testing::TestWithParam<bool> {
       for (uint32_t s = 0; s < samples; ++s) {
         const uint32_t before = own ? Own(colour, x, s) : clearColour;
         const uint32_t beforeDepth =
-            !own ? clearDepth : x == kMiddle ? StoredDepth(s) : clearDepth + s;
-        const bool passes = x == kMiddle && (fragment.covered >> s & 1) &&
+            !own ? clearDepth : x == at ? StoredDepth(s) : clearDepth + s;
+        const bool passes = x == at && (fragment.covered >> s & 1) &&
                             (!depthTest || !own || s % 2 == 1);
         EXPECT_EQ(Read(colour, x, s), passes ? drawn : before) << "pixel " << x << " sample " << s;
         if (!depthTest) continue;
@@ -131,7 +132,9 @@ class FragmentWriterTest : public ::testing::TestWithParam<bool> {
 
 TEST_P(FragmentWriterTest, WritesThePassingSamplesOfItsPixelAlone) {
   for (const Layout& layout : kLayouts) {
-    for (uint32_t samples : kSampleCounts) DrawAndCheck(layout, samples);
+    for (uint32_t samples : kSampleCounts) {
+      for (uint32_t at = 0; at < kPixels; ++at) DrawAndCheck(layout, samples, at);
+    }
   }
 }
 
