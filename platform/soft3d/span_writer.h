@@ -120,7 +120,8 @@ class DepthRule {
   template <class Word>
   Word Passes(Word incoming, Word stored) const {
     const Word below = MaskBelow(incoming, stored), same = MaskEqual(incoming, stored);
-    return (below & nearer_) | (same & equal_) | (~(below | same) & farther_);
+    // Farther, unless nearer or equal: at most one of those holds.
+    return (below & (nearer_ ^ farther_)) ^ (same & (equal_ ^ farther_)) ^ farther_;
   }
   uint32_t Writes() const { return writes_; }
 
