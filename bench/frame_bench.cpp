@@ -92,6 +92,8 @@ bool MeasureSamples(UINT width, UINT height, int32_t samples, double target) {
     std::exit(1);
   }
   const int64_t held = g_liveBytes - before;
+  // Drawn as the display's own device draws: lit, every vertex would come out black.
+  SetDisplayRenderStates(device);
   g_pDevice = device;
   Scene* const sampled = new Scene;
   const uint64_t allocations = AllocationsInFrames(*sampled);

@@ -144,8 +144,7 @@ bool CreateDisplay(const char* title, int32_t width, int32_t height, int32_t col
     SetWindowPos(g_hWnd, HWND_NOTOPMOST, outer.left + kClientLeft, outer.top + kClientTop,
                  outerWidth, outerHeight, SWP_SHOWWINDOW);
   }
-  g_pDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-  g_pDevice->SetRenderState(D3DRS_LIGHTING, FALSE);
+  SetDisplayRenderStates(g_pDevice);
   ShowWindow(g_hWnd, SW_SHOW);
   SetForegroundWindow(g_hWnd);
   SetFocus(g_hWnd);
@@ -157,6 +156,11 @@ bool CreateDisplay(const char* title, int32_t width, int32_t height, int32_t col
     return TearDownAndReport(MSG_SCENE_INIT);
   }
   return true;
+}
+
+void SetDisplayRenderStates(IDirect3DDevice8* device) {
+  device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  device->SetRenderState(D3DRS_LIGHTING, FALSE);
 }
 
 void DestroyDisplay() {

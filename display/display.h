@@ -22,6 +22,10 @@ extern Scene* g_pScene;
 bool CreateDisplay(const char* title, int32_t width, int32_t height, int32_t colorBits,
                    bool fullScreen);
 
+// Gives a device the render states that the display gives its own and the scene
+// does not set: both windings drawn, and the vertices' colours as they stand, unlit.
+void SetDisplayRenderStates(IDirect3DDevice8* device);
+
 // Releases the device and the Direct3D object, destroys the window and unregisters
 // the class; any part may already be gone. The Scene must be deleted first.
 void DestroyDisplay();
