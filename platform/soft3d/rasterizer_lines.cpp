@@ -209,7 +209,7 @@ class SampledLineWalk {
     TabulateAcross(across, walking, line.Divisor());
   }
   bool Pixel() const { return step_ < steps_; }
-  bool StaysBetween() const { return staysBetween_; }
+  bool StaysBetween() const { return depthStaysBetween_ && coloursStayBetween_; }
   // Runs forPixel(x, y, covered) for each pixel of the step with samples `covered`.
   template <class ForPixel>
   void ForEachPixel(ForPixel&& forPixel) const {
@@ -224,24 +224,29 @@ class SampledLineWalk {
     }
   }
   // A fragment's values: its colour its first covered sample's, and each covered
-  // sample's depth its own.
+  // sample's depth its own. Clamped, the colour or the depth that may leave its
+  // range is worked out apart: a line's colours often do near its ends, its depth
+  // seldom.
   template <bool kClamped>
   void Values(Fragment& fragment) const {
     const uint32_t first = __builtin_ctz(fragment.covered);
-    if (!kClamped) {
-      StoreLanes(fragment.values + kColourValues, colourStart_[first] + colourAt_);
-      for (uint32_t g = 0; g < depthGroups_; ++g) {
-        StoreLanes(fragment.depth + g * kLaneCount, depthStart_[g] + depthAt_);
-      }
-      return;
-    }
     const auto clamped = [&](uint32_t s, int c) {
       return uint32_t(range_.Clamp(c, values_[s][c] + int64_t(step_) * valueStep_.of[c]));
     };
-    for (int c = kColourValues; c < kPixelValues; ++c) fragment.values[c] = clamped(first, c);
-    for (uint32_t left = fragment.covered; left; left &= left - 1) {
-      const uint32_t s = __builtin_ctz(left);
-      fragment.depth[s] = clamped(s, kDepthValue);
+    if (!kClamped || coloursStayBetween_) {
+      StoreLanes(fragment.values + kColourValues, colourStart_[first] + colourAt_);
+    } else {
+      for (int c = kColourValues; c < kPixelValues; ++c) fragment.values[c] = clamped(first, c);
+    }
+    if (!kClamped || depthStaysBetween_) {
+      for (uint32_t g = 0; g < depthGroups_; ++g) {
+        StoreLanes(fragment.depth + g * kLaneCount, depthStart_[g] + depthAt_);
+      }
+    } else {
+      for (uint32_t left = fragment.covered; left; left &= left - 1) {
+        const uint32_t s = __builtin_ctz(left);
+        fragment.depth[s] = clamped(s, kDepthValue);
+      }
     }
   }
   void Next() {
@@ -269,8 +274,9 @@ class SampledLineWalk {
     for (int c = 0; c < kPixelValues; ++c) {
       const int64_t value = first.of[c], step = valueStep_.of[c];
       start[c] = value - int64_t(begin_[s]) * step;
-      staysBetween_ = staysBetween_ && range_.Holds(c, value) &&
-                      range_.Holds(c, value + step * (count - 1));
+      bool& staysBetween = c == kDepthValue ? depthStaysBetween_ : coloursStayBetween_;
+      staysBetween = staysBetween && range_.Holds(c, value) &&
+                     range_.Holds(c, value + step * (count - 1));
     }
     colourStart_[s] = ColourLanes(start);
     depthStart_[s / kLaneCount][s % kLaneCount] = uint32_t(start[kDepthValue]);
@@ -296,7 +302,7 @@ class SampledLineWalk {
     return carried;
   }
 
-  bool xMajor_, staysBetween_ = true;
+  bool xMajor_, depthStaysBetween_ = true, coloursStayBetween_ = true;
   int64_t along_ = 0, direction_;
   // Sample s walks from step begin_[s] to before end_[s]; every sample drawn that
   // walks at all (walking_) does from steadyFirst_ to before steadyEnd_.
