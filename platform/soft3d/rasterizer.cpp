@@ -14,8 +14,13 @@ Rasterizer::Rasterizer(RenderTarget& colour, DepthBuffer* depth, const RasterSet
       writeFragments_(
           ChooseFragmentWriter(colour.Format(), depth_ ? depth_->Format() : D3DFMT_UNKNOWN)),
       fragmentTarget_{&colour, depth_, &target_},
-      antialias_(settings.antialias),
       sampleMask_(colour.Samples() > 1 ? settings.sampleMask : 1) {
+  // Without antialiasing every sample lies at the centre.
+  if (settings.antialias) {
+    for (uint32_t s = 0; s < colour.Samples(); ++s) {
+      offsets_[s] = SamplePosition(colour.Samples(), s);
+    }
+  }
   // Spans and plotted pixels are written in sample 0's plane.
   target_.colour = colour.Row(0);
   target_.colourPitch = colour.Pitch();

@@ -70,9 +70,7 @@ class Rasterizer {
   class Plotter;
   class Fragments;
 
-  SampleOffset Offset(uint32_t sample) const {
-    return antialias_ ? SamplePosition(colour_.Samples(), sample) : SampleOffset{0, 0};
-  }
+  SampleOffset Offset(uint32_t sample) const { return offsets_[sample]; }
   // Runs drawSample(sample, offset) for each sample the mask lets through.
   template <class DrawSample>
   void ForEachSample(DrawSample&& drawSample) {
@@ -204,8 +202,9 @@ class Rasterizer {
   SpanTarget target_;
   FragmentWriter writeFragments_;
   FragmentTarget fragmentTarget_;
-  bool antialias_;
   DWORD sampleMask_;
+  // Each sample's, worked out once for the primitives of a draw.
+  SampleOffset offsets_[PixelBuffer::kMostSamples] = {};
   struct {
     uint32_t z, depth;
     bool passes;
