@@ -94,6 +94,12 @@ inline int32_t HighestLane(SignedLanes lanes) {
   return std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
 }
 
+// Sets lane i % 4 of group i / 4 among groups of four lanes.
+template <class Group, class Value>
+void SetLane(Group* groups, uint32_t i, Value value) {
+  groups[i / kLaneCount][i % kLaneCount] = value;
+}
+
 // Bit 4 g + i in lane i: group g's lanes among groups of four, as the bits of a
 // mask that OrOfLanes folds into one word.
 inline Lanes LaneBitsOf(uint32_t g) { return Lanes{1, 2, 4, 8} << (g * kLaneCount); }

@@ -279,7 +279,7 @@ class SampledLineWalk {
                      range_.Holds(c, value + step * (count - 1));
     }
     colourStart_[s] = ColourLanes(start);
-    depthStart_[s / kLaneCount][s % kLaneCount] = uint32_t(start[kDepthValue]);
+    SetLane(depthStart_, s, uint32_t(start[kDepthValue]));
   }
   void TabulateAcross(SampleAcross* samples, uint32_t count, int64_t divisor);
   // The samples whose walks take this step.

@@ -237,12 +237,6 @@ class CentreRows {
   Span span_{};
 };
 
-// Sets sample s's lane of groups of four lanes.
-template <class Group, class Value>
-void SetLane(Group* groups, uint32_t s, Value value) {
-  groups[s / kLaneCount][s % kLaneCount] = value;
-}
-
 // The samples' rows of a multisampled triangle: for each sample, each row's pixels
 // whose sample lies inside, by the same rule as TriangleRows, and the sample's depth
 // there. A sample's edge functions are the centre's moved by a constant, so each
@@ -290,6 +284,7 @@ class SampleCoverage {
       const bool isDrawn = s < samples && (drawn >> s & 1);
       rowFrom[s] = isDrawn ? top_ : bottom_ + 1;
       rowTo[s] = isDrawn ? bottom_ : top_ - 1;
+      SetLane(real_, s, isDrawn ? -1 : 0);
     }
     for (int e = 0; e < 3; ++e) {
       const Rasterizer::Position& from = corners[e];
@@ -336,7 +331,6 @@ class SampleCoverage {
     for (uint32_t s = 0; s < kGroups * kLaneCount; ++s) {
       SetLane(rowFrom_, s, near(rowFrom[s]));
       SetLane(rowTo_, s, near(rowTo[s]));
-      SetLane(real_, s, s < samples && (drawn >> s & 1) ? -1 : 0);
     }
   }
   int64_t Top() const { return top_; }
