@@ -2,13 +2,14 @@
 // Scene::DrawFrame, that is clearing colour and depth and the frame's seven draws
 // without presenting, against memset of the same colour and depth bytes, measured
 // in the same run. The target is at most 1.5 times the memset. Then the same frame
-// on a second device of the window with 0, 2, 4, 8 and 16 samples a pixel, drawn in
-// turns with the first: with 4 samples it takes at most 1.5 times the plain frame,
-// with 16 at most 3 times. Also counts what a frame allocates, which should be nothing,
-// and the bytes each sample count's device holds.
+// with 0, 2, 4, 8 and 16 samples a pixel, drawn in turns with the plain one: with 4
+// samples it takes at most 1.5 times the plain frame, with 16 at most 3 times. Also
+// counts what a frame allocates, which should be nothing, and the bytes each sample
+// count's device holds.
 //
 // The display is built as the program builds it, in a window on SDL's dummy driver
-// unless SDL_VIDEODRIVER says otherwise; nothing is shown.
+// unless SDL_VIDEODRIVER says otherwise; nothing is shown. Every frame timed is
+// drawn by a device of that window made at the size measured (BenchDevice).
 #include <malloc.h>
 
 #include <cstdio>
@@ -32,24 +33,77 @@ int64_t g_liveBytes = 0;
 // Keeps the compiler from dropping stores nobody reads.
 void Escape(void* memory) { __asm__ __volatile__("" : : "r"(memory) : "memory"); }
 
+// A device of the display's window that draws width x height with `samples` a pixel
+// (0: one), with the display's render states so that it draws the display's picture,
+// and a Scene of its own. The display's own device is not timed: its window, and so
+// its back buffer, is no larger than the dummy driver's 1024 x 768 screen.
+struct BenchDevice {
+  IDirect3DDevice8* device = nullptr;
+  Scene* scene = nullptr;
+  int64_t bytes = 0;  // what the device holds
+  void DrawFrame() const {
+    g_pDevice = device;
+    scene->DrawFrame();
+  }
+};
+
+BenchDevice CreateBenchDevice(UINT width, UINT height, int32_t samples) {
+  D3DPRESENT_PARAMETERS parameters{};
+  parameters.BackBufferWidth = width;
+  parameters.BackBufferHeight = height;
+  D3DDISPLAYMODE desktop;
+  g_pDevice->GetDisplayMode(&desktop);
+  parameters.BackBufferFormat = desktop.Format;
+  parameters.BackBufferCount = 1;
+  parameters.MultiSampleType = D3DMULTISAMPLE_TYPE(samples);
+  parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+  parameters.hDeviceWindow = g_hWnd;
+  parameters.Windowed = TRUE;
+  parameters.EnableAutoDepthStencil = TRUE;
+  parameters.AutoDepthStencilFormat = D3DFMT_D24X8;
+  const int64_t before = g_liveBytes;
+  BenchDevice made;
+  if (FAILED(g_pD3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, g_hWnd,
+                                  D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters,
+                                  &made.device))) {
+    std::fprintf(stderr, "cannot create a %u x %u device with %d samples\n", width, height,
+                 samples);
+    std::exit(1);
+  }
+  made.bytes = g_liveBytes - before;
+  SetDisplayRenderStates(made.device);
+  IDirect3DDevice8* const display = g_pDevice;
+  g_pDevice = made.device;
+  made.scene = new Scene;
+  g_pDevice = display;
+  return made;
+}
+
+void Release(const BenchDevice& made) {
+  IDirect3DDevice8* const display = g_pDevice;
+  g_pDevice = made.device;
+  delete made.scene;
+  made.device->Release();
+  g_pDevice = display;
+}
+
 // What 100 frames allocate, after 20 that warm the caches.
-uint64_t AllocationsInFrames(Scene& scene) {
-  for (int i = 0; i < 20; ++i) scene.DrawFrame();
+uint64_t AllocationsInFrames(const BenchDevice& made) {
+  for (int i = 0; i < 20; ++i) made.DrawFrame();
   const uint64_t allocationsBefore = g_allocations;
-  for (int i = 0; i < 100; ++i) scene.DrawFrame();
+  for (int i = 0; i < 100; ++i) made.DrawFrame();
   return g_allocations - allocationsBefore;
 }
 
-// The display's frame against memset.
-bool MeasurePlain(UINT width, UINT height) {
-  Scene& scene = *g_pScene;
+// The plain frame against memset.
+bool MeasurePlain(const BenchDevice& plain, UINT width, UINT height) {
   const size_t bytes = size_t(width) * height * 4;
   std::unique_ptr<uint8_t[]> colour(new uint8_t[bytes]), depth(new uint8_t[bytes]);
-  const uint64_t allocations = AllocationsInFrames(scene);
+  const uint64_t allocations = AllocationsInFrames(plain);
 
   double device = 0, memset = 0;
   BestOfBatches(
-      30, 40, [&] { scene.DrawFrame(); },
+      30, 40, [&] { plain.DrawFrame(); },
       [&] {
         std::memset(colour.get(), 0, bytes);
         std::memset(depth.get(), 0xff, bytes);
@@ -65,61 +119,23 @@ bool MeasurePlain(UINT width, UINT height) {
   return ratio <= 1.5 && allocations == 0;
 }
 
-// A second device of the display's window with `samples` a pixel and a Scene of its
-// own, drawn in turns with the display's. The scene draws through g_pDevice.
-bool MeasureSamples(UINT width, UINT height, int32_t samples, double target) {
-  Scene* const plain = g_pScene;
-  IDirect3DDevice8* const plainDevice = g_pDevice;
-  D3DPRESENT_PARAMETERS parameters{};
-  parameters.BackBufferWidth = width;
-  parameters.BackBufferHeight = height;
-  D3DDISPLAYMODE desktop;
-  plainDevice->GetDisplayMode(&desktop);
-  parameters.BackBufferFormat = desktop.Format;
-  parameters.BackBufferCount = 1;
-  parameters.MultiSampleType = D3DMULTISAMPLE_TYPE(samples);
-  parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-  parameters.hDeviceWindow = g_hWnd;
-  parameters.Windowed = TRUE;
-  parameters.EnableAutoDepthStencil = TRUE;
-  parameters.AutoDepthStencilFormat = D3DFMT_D24X8;
-  const int64_t before = g_liveBytes;
-  IDirect3DDevice8* device = nullptr;
-  if (FAILED(g_pD3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, g_hWnd,
-                                  D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device))) {
-    std::fprintf(stderr, "cannot create a %u x %u device with %d samples\n", width, height,
-                 samples);
-    std::exit(1);
-  }
-  const int64_t held = g_liveBytes - before;
-  // Drawn as the display's own device draws: lit, every vertex would come out black.
-  SetDisplayRenderStates(device);
-  g_pDevice = device;
-  Scene* const sampled = new Scene;
-  const uint64_t allocations = AllocationsInFrames(*sampled);
+// The frame with `samples` a pixel, drawn in turns with the plain one.
+bool MeasureSamples(const BenchDevice& plain, UINT width, UINT height, int32_t samples,
+                    double target) {
+  const BenchDevice sampled = CreateBenchDevice(width, height, samples);
+  const uint64_t allocations = AllocationsInFrames(sampled);
 
   double sampledTime = 0, plainTime = 0;
   BestOfBatches(
-      20, 20,
-      [&] {
-        g_pDevice = device;
-        sampled->DrawFrame();
-      },
-      [&] {
-        g_pDevice = plainDevice;
-        plain->DrawFrame();
-      },
-      [] {}, &sampledTime, &plainTime);
+      20, 20, [&] { sampled.DrawFrame(); }, [&] { plain.DrawFrame(); }, [] {}, &sampledTime,
+      &plainTime);
   const double ratio = sampledTime / plainTime;
   std::printf(
       "%4u x %4u, %2d samples: frame %8.1f us, plain %8.1f us, ratio %.2f, device holds "
       "%lld bytes, allocations in 100 frames: %llu\n",
-      width, height, samples, sampledTime, plainTime, ratio, static_cast<long long>(held),
-      static_cast<unsigned long long>(allocations));
-  g_pDevice = device;
-  delete sampled;
-  device->Release();
-  g_pDevice = plainDevice;
+      width, height, samples, sampledTime, plainTime, ratio,
+      static_cast<long long>(sampled.bytes), static_cast<unsigned long long>(allocations));
+  Release(sampled);
   return (target == 0 || ratio <= target) && allocations == 0;
 }
 
@@ -129,7 +145,9 @@ bool Measure(UINT width, UINT height) {
     std::fprintf(stderr, "cannot build a %u x %u display\n", width, height);
     std::exit(1);
   }
-  bool met = MeasurePlain(width, height);
+  IDirect3DDevice8* const display = g_pDevice;
+  const BenchDevice plain = CreateBenchDevice(width, height, 0);
+  bool met = MeasurePlain(plain, width, height);
   // The targets: 4 samples at most 1.5 times the plain frame, 16 at most 3 times;
   // the others are measured for the memory they take and the trend.
   const struct {
@@ -137,8 +155,10 @@ bool Measure(UINT width, UINT height) {
     double target;
   } counts[] = {{0, 0}, {2, 0}, {4, 1.5}, {8, 0}, {16, 3}};
   for (const auto& count : counts) {
-    met = MeasureSamples(width, height, count.samples, count.target) && met;
+    met = MeasureSamples(plain, width, height, count.samples, count.target) && met;
   }
+  g_pDevice = display;
+  Release(plain);
   TearDownDisplay();
   return met;
 }
