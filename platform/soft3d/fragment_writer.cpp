@@ -28,10 +28,10 @@ struct Batch {
         samples(target.colour->Samples()),
         all((1u << samples) - 1),
         allShare(target.colour->SharesSamples() ? all : 0),
-        allNote(target.depth && target.depth->TakesNotes() ? all : 0) {
+        allNote(target.depth && target.depth->TakesNotes() ? all : 0),
+        lastGroupWhole(samples % kGroupSamples == 0) {
     assert(samples > 1 && (samples + kGroupSamples - 1) / kGroupSamples == groups);
-    for (uint32_t g = 0; g < groups; ++g) inOthers[g] = FirstLanes(InGroup(g));
-    inOthers[0][0] = 0;
+    inLastGroup = FirstLanes(InGroup(groups - 1));
   }
   // The samples of group g.
   uint32_t InGroup(uint32_t group) const {
@@ -42,8 +42,9 @@ struct Batch {
   // The passing samples that may share one colour, and that may take the depth
   // tile's note: all of them, or none where the buffer does not.
   uint32_t allShare, allNote;
-  // Each group's lanes that hold its samples among the others.
-  Lanes inOthers[kGroups];
+  // The lanes of the last group that hold samples, and whether all of them do.
+  Lanes inLastGroup;
+  bool lastGroupWhole;
 };
 
 // The bits of group g's samples among a pixel's `samples`; the bits of the group's
@@ -70,10 +71,11 @@ class PixelSamples {
   const TileMask bit;  // the pixel's in the tile
   uint32_t First() const { return RawOf(*first_); }
   void SetFirst(uint32_t raw) const { *first_ = FromRaw<Pixel>(raw); }
-  // Group g as four words of memory at once, whatever its count, from the others of
-  // sample 4 g: from a word before them for group 0, whose lane 0 is sample 0 in the
-  // plane instead. The margins of the others (kOthersMargin) leave room on both
-  // sides; a store merges the words outside the group back as memory holds them.
+  // Group g as four words of memory at once, whatever its count: words 4 g to 4 g + 3
+  // of the pixel's block, in which lane 0 of group 0 is sample 0's unused place, so
+  // sample 0 comes from the plane instead (and goes to both). A last group that is
+  // not whole reads words past the block, of the next or of the margin after all
+  // (kOthersMargin), and its store writes them back as memory holds them.
   // Three-byte pixels go one at a time, the group's count of them alone.
   __attribute__((always_inline)) Lanes Load(uint32_t group) const {
     const Pixel* const words = others_ + group * kGroupSamples - 1;
@@ -93,8 +95,8 @@ class PixelSamples {
       for (uint32_t i = group == 0; i < batch_.InGroup(group); ++i) {
         words[i] = FromRaw<Pixel>(raw[i]);
       }
-    } else if (group == 0 || group + 1 == batch_.groups) {
-      StoreLanes(words, Select(batch_.inOthers[group], raw, LoadLanes(words)));
+    } else if (group + 1 == batch_.groups && !batch_.lastGroupWhole) {
+      StoreLanes(words, Select(batch_.inLastGroup, raw, LoadLanes(words)));
     } else {
       StoreLanes(words, raw);
     }
@@ -117,14 +119,15 @@ class Pixels {
         others_(reinterpret_cast<Pixel*>(buffer.OtherSamples(0, 0))),
         width_(buffer.Width()),
         clear_(buffer.ClearValue()) {
-    // The rows of the plane lie one after another, as the other samples do.
+    // The rows of the plane lie one after another, as the pixels' blocks do.
     assert(buffer.Pitch() == width_ * sizeof(Pixel));
+    assert(buffer.OthersStride() == batch.samples * sizeof(Pixel));
   }
   __attribute__((always_inline)) PixelSamples<Pixel, Batch> At(uint32_t y, uint32_t x) const {
     const size_t pixel = size_t(y) * width_ + x;
     return PixelSamples<Pixel, Batch>(batch_, records_.At(y, x / kTileWidth),
                                       TileMask(1) << (x % kTileWidth), plane_ + pixel,
-                                      others_ + pixel * (batch_.samples - 1));
+                                      others_ + pixel * batch_.samples);
   }
   // What all samples of the pixel hold while they do not lie apart: the clear, the
   // depth tile's note, or colour's sample 0.

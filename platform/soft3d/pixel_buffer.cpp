@@ -58,7 +58,8 @@ uint64_t PixelBufferBytes(D3DFORMAT format, uint32_t width, uint32_t height, uin
   if (width > kLargestDimension || height > kLargestDimension || samples > PixelBuffer::kMostSamples) {
     return kMemoryBudget + 1;
   }
-  return uint64_t(BytesPerPixel(format)) * width * height * samples;
+  // Several samples: the plane, and a block of every sample's place.
+  return uint64_t(BytesPerPixel(format)) * width * height * (samples > 1 ? samples + 1 : 1);
 }
 
 HRESULT PixelBuffer::Allocate(D3DFORMAT format, uint32_t width, uint32_t height, uint32_t samples,
@@ -67,18 +68,22 @@ HRESULT PixelBuffer::Allocate(D3DFORMAT format, uint32_t width, uint32_t height,
   const uint32_t bytesPerPixel = BytesPerPixel(format);
   // Memory that holds the clear need not be zeroed: the records say it is black.
   if (FAILED(plane_.Allocate(format, width, height))) return E_OUTOFMEMORY;
-  const size_t otherBytes = size_t(width) * height * (samples - 1) * bytesPerPixel;
-  otherSamples_.reset(
-      samples > 1 ? new (std::nothrow) uint8_t[otherBytes + 2 * kOthersMargin] : nullptr);
+  const size_t blockBytes = size_t(samples) * bytesPerPixel;
+  const size_t otherBytes = size_t(width) * height * blockBytes;
+  otherSamples_.reset(samples > 1 ? new (std::nothrow)
+                                        uint8_t[otherBytes + kOthersMargin + kBlockAlignment]
+                                  : nullptr);
   tiles_.reset(new (std::nothrow) Tile[size_t(tilesPerRow) * height]());
   if ((samples > 1 && !otherSamples_) || !tiles_) return E_OUTOFMEMORY;
+  blocks_ = nullptr;
   if (otherSamples_) {
-    std::memset(otherSamples_.get(), 0, kOthersMargin);
-    std::memset(otherSamples_.get() + kOthersMargin + otherBytes, 0, kOthersMargin);
+    const uintptr_t start = reinterpret_cast<uintptr_t>(otherSamples_.get());
+    blocks_ = otherSamples_.get() + (kBlockAlignment - start % kBlockAlignment) % kBlockAlignment;
+    std::memset(blocks_ + otherBytes, 0, kOthersMargin);
   }
   samples_ = samples;
   bytesPerPixel_ = bytesPerPixel;
-  otherBytes_ = (samples - 1) * bytesPerPixel;
+  blockBytes_ = uint32_t(blockBytes);
   tilesPerRow_ = tilesPerRow;
   reference_ = g_referencePath;
   depth_ = depth;
@@ -89,7 +94,7 @@ HRESULT PixelBuffer::Allocate(D3DFORMAT format, uint32_t width, uint32_t height,
   if (reference_) {
     // Every pixel holds what its memory holds.
     std::memset(plane_.Row(0), 0, plane_.Bytes());
-    if (otherSamples_) std::memset(OtherSamples(0, 0), 0, otherBytes);
+    if (blocks_) std::memset(blocks_, 0, otherBytes);
     const TileMask apart = KeepsApart() ? kAll : 0;
     for (size_t t = 0; t < size_t(tilesPerRow) * height; ++t) {
       tiles_[t] = {kAll, apart, 0, !depth_, 0};
@@ -109,9 +114,10 @@ void PixelBuffer::Fill(uint32_t raw, uint32_t left, uint32_t top, uint32_t right
   ReadyAll();
   for (uint32_t y = top; y < bottom; ++y) {
     FillRow(Row(y), bytesPerPixel_, raw, left, right);
+    // The blocks whole, sample 0's unused places too: one run of memory.
     if (samples_ > 1) {
-      FillRow(OtherSamples(y, 0), bytesPerPixel_, raw, size_t(left) * (samples_ - 1),
-              size_t(right) * (samples_ - 1));
+      FillRow(blocks_ + size_t(y) * Width() * blockBytes_, bytesPerPixel_, raw,
+              size_t(left) * samples_, size_t(right) * samples_);
     }
   }
 }

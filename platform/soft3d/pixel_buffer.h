@@ -9,8 +9,9 @@
 // - Changed tiles (colour). A tile's record tells whether its memory took another
 //   value since the last resolve, which passes over the others.
 // With several samples a pixel, sample 0 of every pixel lies in the buffer's plane
-// of rows, the others side by side after it, so that a pixel's samples share a
-// cache line. A colour pixel whose samples agree holds its colour in sample 0 alone:
+// of rows, and the others side by side in a block of the pixel's own, which holds
+// a place for every sample (sample 0's is unused): blocks of four samples' words
+// begin where groups of four lanes load, and one of sixteen fills a cache line. A colour pixel whose samples agree holds its colour in sample 0 alone:
 // inside a primitive it is shaded, stored and resolved once.
 #pragma once
 
@@ -77,15 +78,18 @@ class PixelBuffer {
   uint32_t Pitch() const { return plane_.Pitch(); }
   size_t Bytes() const { return plane_.Bytes() * samples_; }
 
-  // Sample 0 of the pixels of row y, and the other samples of pixel x of row y.
-  // The other samples of all pixels lie between two margins of kOthersMargin bytes
-  // that belong to none: a writer of four samples at a time may read the words
-  // beside a pixel's samples, and write back what it read.
-  static constexpr size_t kOthersMargin = 16;
+  // Sample 0 of the pixels of row y, and the other samples of pixel x of row y: its
+  // block, less the place of sample 0, whose bytes belong to no sample. The blocks
+  // of a row lie one after another, OthersStride() bytes apart, and the first at a
+  // multiple of kBlockAlignment; kOthersMargin bytes after the last belong to none.
+  // A writer of four samples at a time may so read words past a pixel's samples, and
+  // write back what it read.
+  static constexpr size_t kOthersMargin = 16, kBlockAlignment = 64;
   uint8_t* Row(uint32_t y) const { return plane_.Row(y); }
   uint8_t* OtherSamples(uint32_t y, uint32_t x) const {
-    return otherSamples_.get() + kOthersMargin + (size_t(y) * Width() + x) * otherBytes_;
+    return blocks_ + (size_t(y) * Width() + x) * blockBytes_ + bytesPerPixel_;
   }
+  size_t OthersStride() const { return blockBytes_; }
   uint8_t* Sample(uint32_t y, uint32_t x, uint32_t sample) const {
     return sample == 0 ? Row(y) + size_t(x) * bytesPerPixel_
                        : OtherSamples(y, x) + size_t(sample - 1) * bytesPerPixel_;
@@ -253,9 +257,10 @@ class PixelBuffer {
 
   Image plane_;
   std::unique_ptr<uint8_t[]> otherSamples_;  // none with one sample
+  uint8_t* blocks_ = nullptr;                 // in otherSamples_, aligned
   uint32_t samples_ = 0;
   uint32_t bytesPerPixel_ = 0;
-  uint32_t otherBytes_ = 0;  // of the other samples of a pixel
+  uint32_t blockBytes_ = 0;  // of a pixel's samples
   uint32_t tilesPerRow_ = 0;
   std::unique_ptr<Tile[]> tiles_;
   uint64_t generation_ = 0;

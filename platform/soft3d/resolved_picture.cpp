@@ -196,7 +196,7 @@ void ResolvedPicture::ResolveFormat(RenderTarget& buffer) {
   const uint32_t bytesPerPixel = BytesPerPixel(buffer.Format());
   TileSamples tile;
   tile.samples = kOneSample ? 1 : buffer.Samples();
-  tile.othersStride = (tile.samples - 1) * bytesPerPixel;
+  tile.othersStride = kOneSample ? 0 : uint32_t(buffer.OthersStride());
   for (uint32_t y = 0; y < height_; ++y) {
     uint32_t* out = pixels_.get() + size_t(y) * width_;
     TileMask* clearPixels = clearPixels_.get() + size_t(y) * tilesPerRow_;
