@@ -474,6 +474,32 @@ class SampleCoverage {
   alignas(16) uint32_t depthAtZero_[PixelBuffer::kMostSamples] = {};
 };
 
+// Pixels first to last of row y, each a fragment of the samples whose rows cover it.
+// A pixel's colour is worked out once for all its samples: the centre's, or, where
+// the centre is outside, the triangle's plane's there, kept within its range.
+// Inline, and forced to be: twice a row it mostly makes one fragment, or none, and
+// a call cost as much as that.
+__attribute__((always_inline)) inline void Rasterizer::FillEdge(
+    int64_t y, int64_t first, int64_t last, const SampleCoverage& coverage,
+    const CentreRows& centre, const Gradients& gradients, Fragments& fragments) {
+  for (int64_t x = first; x <= last; ++x) {
+    const uint32_t covered = coverage.CoveredAt(x);
+    if (!covered) continue;
+    Fragment& fragment = fragments.Add(x, y);
+    fragment.covered = covered;
+    coverage.DepthsAt(x, covered, fragment.depth);
+    if (centre.Covers(x)) {
+      for (int c = kColourValues; c < kValues; ++c) fragment.values[c] = centre.At(c, x);
+    } else {
+      for (int c = kColourValues; c < kValues; ++c) {
+        const double value =
+            gradients.at[c] + gradients.perX[c] * double(x) + gradients.perY[c] * double(y);
+        fragment.values[c] = uint32_t(int64_t(std::clamp(value, 0.0, kHighest[c])));
+      }
+    }
+  }
+}
+
 void Rasterizer::FillSampledTriangle(const Position* corners, const Gradients& gradients) {
   const uint32_t samples = colour_.Samples();
   const int64_t width = colour_.Width(), height = colour_.Height();
@@ -506,30 +532,6 @@ void Rasterizer::FillSampledTriangle(const Position* corners, const Gradients& g
     // shared, the two runs meet between pixels 0 and 1).
     FillEdge(y, first, std::min(last, sharedFirst - 1), coverage, centre, gradients, fragments);
     FillEdge(y, std::max(first, sharedLast + 1), last, coverage, centre, gradients, fragments);
-  }
-}
-
-// Pixels first to last of row y, each a fragment of the samples whose rows cover it.
-// A pixel's colour is worked out once for all its samples: the centre's, or, where
-// the centre is outside, the triangle's plane's there, kept within its range.
-void Rasterizer::FillEdge(int64_t y, int64_t first, int64_t last, const SampleCoverage& coverage,
-                          const CentreRows& centre, const Gradients& gradients,
-                          Fragments& fragments) {
-  for (int64_t x = first; x <= last; ++x) {
-    const uint32_t covered = coverage.CoveredAt(x);
-    if (!covered) continue;
-    Fragment& fragment = fragments.Add(x, y);
-    fragment.covered = covered;
-    coverage.DepthsAt(x, covered, fragment.depth);
-    if (centre.Covers(x)) {
-      for (int c = kColourValues; c < kValues; ++c) fragment.values[c] = centre.At(c, x);
-    } else {
-      for (int c = kColourValues; c < kValues; ++c) {
-        const double value =
-            gradients.at[c] + gradients.perX[c] * double(x) + gradients.perY[c] * double(y);
-        fragment.values[c] = uint32_t(int64_t(std::clamp(value, 0.0, kHighest[c])));
-      }
-    }
   }
 }
 
