@@ -56,45 +56,41 @@ Lanes GroupLanes(uint32_t samples, uint32_t group) {
   return MaskEqual((Lanes{} + samples) & LaneBitsOf(group), LaneBitsOf(group));
 }
 
-// One pixel's samples in memory, a group at a time as raw values (sample 0 in the
-// buffer's plane, the others apart), and its tile's record.
+// One pixel in memory: in the plane, or its samples apart in its block a group at a
+// time, as raw values; and its tile's record.
 //
 // What every fragment goes through is inline, and forced to be, as the rasterizer's
 // Claim is: left to itself the compiler calls it once the writers beside it grow.
 template <class Pixel, class Batch>
 class PixelSamples {
  public:
-  PixelSamples(const Batch& batch, PixelBuffer::Tile& tile, TileMask bit, Pixel* first,
-               Pixel* others)
-      : tile(tile), bit(bit), batch_(batch), first_(first), others_(others) {}
+  PixelSamples(const Batch& batch, PixelBuffer::Tile& tile, TileMask bit, Pixel* inPlane,
+               Pixel* block)
+      : tile(tile), bit(bit), batch_(batch), inPlane_(inPlane), block_(block) {}
   PixelBuffer::Tile& tile;
   const TileMask bit;  // the pixel's in the tile
-  uint32_t First() const { return RawOf(*first_); }
-  void SetFirst(uint32_t raw) const { *first_ = FromRaw<Pixel>(raw); }
-  // Group g as four words of memory at once, whatever its count: words 4 g to 4 g + 3
-  // of the pixel's block, in which lane 0 of group 0 is sample 0's unused place, so
-  // sample 0 comes from the plane instead (and goes to both). A last group that is
-  // not whole reads words past the block, of the next or of the margin after all
-  // (kOthersMargin), and its store writes them back as memory holds them.
-  // Three-byte pixels go one at a time, the group's count of them alone.
+  // The pixel in the plane: the colour of all its samples while they agree.
+  uint32_t InPlane() const { return RawOf(*inPlane_); }
+  void SetInPlane(uint32_t raw) const { *inPlane_ = FromRaw<Pixel>(raw); }
+  // Group g of the samples apart as four words of memory at once, whatever its
+  // count: words 4 g to 4 g + 3 of the pixel's block. A last group that is not whole
+  // reads words past the block, of the next or of the margin after all
+  // (kBlockMargin), and its store writes them back as memory holds them. Three-byte
+  // pixels go one at a time, the group's count of them alone.
   __attribute__((always_inline)) Lanes Load(uint32_t group) const {
-    const Pixel* const words = others_ + group * kGroupSamples - 1;
-    Lanes lanes{};
+    const Pixel* const words = block_ + group * kGroupSamples;
     if constexpr (sizeof(Pixel) == 3) {
-      for (uint32_t i = group == 0; i < batch_.InGroup(group); ++i) lanes[i] = RawOf(words[i]);
+      Lanes lanes{};
+      for (uint32_t i = 0; i < batch_.InGroup(group); ++i) lanes[i] = RawOf(words[i]);
+      return lanes;
     } else {
-      lanes = LoadLanes(words);
+      return LoadLanes(words);
     }
-    if (group == 0) lanes[0] = First();
-    return lanes;
   }
   __attribute__((always_inline)) void Store(uint32_t group, Lanes raw) const {
-    Pixel* const words = others_ + group * kGroupSamples - 1;
-    if (group == 0) SetFirst(raw[0]);
+    Pixel* const words = block_ + group * kGroupSamples;
     if constexpr (sizeof(Pixel) == 3) {
-      for (uint32_t i = group == 0; i < batch_.InGroup(group); ++i) {
-        words[i] = FromRaw<Pixel>(raw[i]);
-      }
+      for (uint32_t i = 0; i < batch_.InGroup(group); ++i) words[i] = FromRaw<Pixel>(raw[i]);
     } else if (group + 1 == batch_.groups && !batch_.lastGroupWhole) {
       StoreLanes(words, Select(batch_.inLastGroup, raw, LoadLanes(words)));
     } else {
@@ -104,8 +100,8 @@ class PixelSamples {
 
  private:
   const Batch& batch_;
-  Pixel* first_;
-  Pixel* others_;
+  Pixel* inPlane_;
+  Pixel* block_;
 };
 
 // Where a buffer's pixels and records lie, read once for a batch.
@@ -116,32 +112,32 @@ class Pixels {
       : batch_(batch),
         records_(buffer),
         plane_(reinterpret_cast<Pixel*>(buffer.Row(0))),
-        others_(reinterpret_cast<Pixel*>(buffer.OtherSamples(0, 0))),
+        blocks_(reinterpret_cast<Pixel*>(buffer.Block(0, 0))),
         width_(buffer.Width()),
         clear_(buffer.ClearValue()) {
     // The rows of the plane lie one after another, as the pixels' blocks do.
     assert(buffer.Pitch() == width_ * sizeof(Pixel));
-    assert(buffer.OthersStride() == batch.samples * sizeof(Pixel));
+    assert(buffer.BlockStride() == batch.samples * sizeof(Pixel));
   }
   __attribute__((always_inline)) PixelSamples<Pixel, Batch> At(uint32_t y, uint32_t x) const {
     const size_t pixel = size_t(y) * width_ + x;
     return PixelSamples<Pixel, Batch>(batch_, records_.At(y, x / kTileWidth),
                                       TileMask(1) << (x % kTileWidth), plane_ + pixel,
-                                      others_ + pixel * batch_.samples);
+                                      blocks_ + pixel * batch_.samples);
   }
   // What all samples of the pixel hold while they do not lie apart: the clear, the
-  // depth tile's note, or colour's sample 0.
+  // depth tile's note, or colour's one in the plane.
   template <bool kDepth>
   uint32_t HeldTogether(const PixelSamples<Pixel, Batch>& pixel) const {
     if (!(pixel.tile.written & pixel.bit)) return clear_;
-    return kDepth ? pixel.tile.noted : pixel.First();
+    return kDepth ? pixel.tile.noted : pixel.InPlane();
   }
 
  private:
   const Batch& batch_;
   const PixelBuffer::Records records_;
   Pixel* plane_;
-  Pixel* others_;
+  Pixel* blocks_;
   size_t width_;
   uint32_t clear_;
 };
@@ -235,9 +231,10 @@ __attribute__((always_inline)) inline void Store(const Pixels<Pixel, Batch>& col
   PixelBuffer::Tile& tile = pixel.tile;
   const TileMask bit = pixel.bit;
   if (passes.bits == batch.allShare) {
-    // The tile's bits tell the change from a pixel apart or cleared; memory the rest.
-    if (pixel.First() != raw) tile.changed = true;
-    pixel.SetFirst(raw);
+    // A pixel cleared or sharing tells its change by what it held; one apart, whose
+    // plane holds nothing known, changed.
+    if ((tile.apart & bit) || pixel.InPlane() != raw) tile.changed = true;
+    pixel.SetInPlane(raw);
     tile.written |= bit;
     tile.apart &= ~bit;
     return;

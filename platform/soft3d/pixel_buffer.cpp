@@ -69,17 +69,17 @@ HRESULT PixelBuffer::Allocate(D3DFORMAT format, uint32_t width, uint32_t height,
   // Memory that holds the clear need not be zeroed: the records say it is black.
   if (FAILED(plane_.Allocate(format, width, height))) return E_OUTOFMEMORY;
   const size_t blockBytes = size_t(samples) * bytesPerPixel;
-  const size_t otherBytes = size_t(width) * height * blockBytes;
-  otherSamples_.reset(samples > 1 ? new (std::nothrow)
-                                        uint8_t[otherBytes + kOthersMargin + kBlockAlignment]
+  const size_t allBlocks = size_t(width) * height * blockBytes;
+  blockMemory_.reset(samples > 1 ? new (std::nothrow)
+                                        uint8_t[allBlocks + kBlockMargin + kBlockAlignment]
                                   : nullptr);
   tiles_.reset(new (std::nothrow) Tile[size_t(tilesPerRow) * height]());
-  if ((samples > 1 && !otherSamples_) || !tiles_) return E_OUTOFMEMORY;
+  if ((samples > 1 && !blockMemory_) || !tiles_) return E_OUTOFMEMORY;
   blocks_ = nullptr;
-  if (otherSamples_) {
-    const uintptr_t start = reinterpret_cast<uintptr_t>(otherSamples_.get());
-    blocks_ = otherSamples_.get() + (kBlockAlignment - start % kBlockAlignment) % kBlockAlignment;
-    std::memset(blocks_ + otherBytes, 0, kOthersMargin);
+  if (blockMemory_) {
+    const uintptr_t start = reinterpret_cast<uintptr_t>(blockMemory_.get());
+    blocks_ = blockMemory_.get() + (kBlockAlignment - start % kBlockAlignment) % kBlockAlignment;
+    std::memset(blocks_ + allBlocks, 0, kBlockMargin);
   }
   samples_ = samples;
   bytesPerPixel_ = bytesPerPixel;
@@ -94,7 +94,7 @@ HRESULT PixelBuffer::Allocate(D3DFORMAT format, uint32_t width, uint32_t height,
   if (reference_) {
     // Every pixel holds what its memory holds.
     std::memset(plane_.Row(0), 0, plane_.Bytes());
-    if (blocks_) std::memset(blocks_, 0, otherBytes);
+    if (blocks_) std::memset(blocks_, 0, allBlocks);
     const TileMask apart = KeepsApart() ? kAll : 0;
     for (size_t t = 0; t < size_t(tilesPerRow) * height; ++t) {
       tiles_[t] = {kAll, apart, 0, !depth_, 0};
@@ -112,12 +112,14 @@ void PixelBuffer::Fill(uint32_t raw, uint32_t left, uint32_t top, uint32_t right
   }
   // Part of the buffer: what holds an earlier clear's value takes it first.
   ReadyAll();
+  // Every pixel is apart by now: with several samples only the blocks hold them,
+  // which lie one after another.
   for (uint32_t y = top; y < bottom; ++y) {
-    FillRow(Row(y), bytesPerPixel_, raw, left, right);
-    // The blocks whole, sample 0's unused places too: one run of memory.
-    if (samples_ > 1) {
-      FillRow(blocks_ + size_t(y) * Width() * blockBytes_, bytesPerPixel_, raw,
-              size_t(left) * samples_, size_t(right) * samples_);
+    if (samples_ == 1) {
+      FillRow(Row(y), bytesPerPixel_, raw, left, right);
+    } else {
+      FillRow(Block(y, 0), bytesPerPixel_, raw, size_t(left) * samples_,
+              size_t(right) * samples_);
     }
   }
 }
@@ -135,9 +137,7 @@ void PixelBuffer::Ready(uint32_t y, uint32_t t, TileMask pixels) {
   } else {
     for (TileMask each = cleared | spread; each; each &= each - 1) {
       const uint32_t x = first + uint32_t(__builtin_ctzll(each));
-      const uint32_t raw = HeldTogether(tile, y, x, each & -each);
-      FillRow(Row(y), bytesPerPixel_, raw, x, x + 1);
-      FillRow(OtherSamples(y, x), bytesPerPixel_, raw, 0, samples_ - 1);
+      FillRow(Block(y, x), bytesPerPixel_, HeldTogether(tile, y, x, each & -each), 0, samples_);
     }
   }
   tile.written |= pixels;

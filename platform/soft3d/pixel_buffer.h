@@ -8,11 +8,12 @@
 //   record instead of in memory: flat drawing leaves whole tiles so.
 // - Changed tiles (colour). A tile's record tells whether its memory took another
 //   value since the last resolve, which passes over the others.
-// With several samples a pixel, sample 0 of every pixel lies in the buffer's plane
-// of rows, and the others side by side in a block of the pixel's own, which holds
-// a place for every sample (sample 0's is unused): blocks of four samples' words
-// begin where groups of four lanes load, and one of sixteen fills a cache line. A colour pixel whose samples agree holds its colour in sample 0 alone:
-// inside a primitive it is shaded, stored and resolved once.
+// With several samples a pixel, a pixel whose samples lie apart holds all of them,
+// sample 0 first, in a block of its own: blocks of four samples' words begin where
+// groups of four lanes load, and one of sixteen fills a cache line. A colour pixel
+// whose samples agree holds its colour once, in the buffer's plane of rows, as every
+// pixel does with one sample: inside a primitive it is shaded, stored and resolved
+// once.
 #pragma once
 
 #include <cassert>
@@ -73,26 +74,28 @@ class PixelBuffer {
   // and whether depth may be noted.
   bool SharesSamples() const { return shares_; }
   bool TakesNotes() const { return notes_; }
-  // Sample 0's plane, as a lock sees it once the buffer is readied (ReadyAll).
+  // The plane of rows, as a lock of a buffer of one sample sees it once the buffer
+  // is readied (ReadyAll).
   const Image& Plane() const { return plane_; }
   uint32_t Pitch() const { return plane_.Pitch(); }
   size_t Bytes() const { return plane_.Bytes() * samples_; }
 
-  // Sample 0 of the pixels of row y, and the other samples of pixel x of row y: its
-  // block, less the place of sample 0, whose bytes belong to no sample. The blocks
-  // of a row lie one after another, OthersStride() bytes apart, and the first at a
-  // multiple of kBlockAlignment; kOthersMargin bytes after the last belong to none.
-  // A writer of four samples at a time may so read words past a pixel's samples, and
-  // write back what it read.
-  static constexpr size_t kOthersMargin = 16, kBlockAlignment = 64;
+  // The pixels of row y in the plane, and the samples of pixel x of row y where
+  // they lie while apart: its block. The blocks lie one after another,
+  // BlockStride() bytes apart, the first at a multiple of kBlockAlignment, and
+  // kBlockMargin bytes after the last belong to none: a writer of four samples at
+  // a time may so read words past a pixel's samples, and write back what it read.
+  static constexpr size_t kBlockMargin = 16, kBlockAlignment = 64;
   uint8_t* Row(uint32_t y) const { return plane_.Row(y); }
-  uint8_t* OtherSamples(uint32_t y, uint32_t x) const {
-    return blocks_ + (size_t(y) * Width() + x) * blockBytes_ + bytesPerPixel_;
+  uint8_t* Block(uint32_t y, uint32_t x) const {
+    return blocks_ + (size_t(y) * Width() + x) * blockBytes_;
   }
-  size_t OthersStride() const { return blockBytes_; }
+  size_t BlockStride() const { return blockBytes_; }
+  // Where sample s of pixel x of row y lies in memory: with one sample, in the
+  // plane; with several, in the block, while the pixel's samples lie apart.
   uint8_t* Sample(uint32_t y, uint32_t x, uint32_t sample) const {
-    return sample == 0 ? Row(y) + size_t(x) * bytesPerPixel_
-                       : OtherSamples(y, x) + size_t(sample - 1) * bytesPerPixel_;
+    return samples_ == 1 ? Row(y) + size_t(x) * bytesPerPixel_
+                         : Block(y, x) + size_t(sample) * bytesPerPixel_;
   }
 
   // The records of the tiles, for a writer that looks at many of them: what Record
@@ -210,7 +213,7 @@ class PixelBuffer {
   }
 
   // What all samples of pixel x (`bit` of its tile) of row y hold while they do not
-  // lie apart: the clear, the depth tile's note, or colour's sample 0.
+  // lie apart: the clear, the depth tile's note, or colour's one in the plane.
   uint32_t HeldTogether(const Tile& tile, uint32_t y, uint32_t x, TileMask bit) const {
     if (!(tile.written & bit)) return clearValue_;
     if (depth_) return tile.noted;
@@ -219,10 +222,12 @@ class PixelBuffer {
     return raw;
   }
   // Pixels [left, right) of row y, whose samples are about to take one colour in
-  // sample 0's plane.
+  // the plane. What the plane held for those that lay apart is nothing known, so
+  // their tiles count as changed.
   void ShareSamples(uint32_t y, const Run& run) {
     for (uint32_t t = run.first; t <= run.last; ++t) {
       Tile& tile = Record(y, t);
+      if (tile.apart & run.In(t)) tile.changed = true;
       tile.written |= run.In(t);
       tile.apart &= ~run.In(t);
     }
@@ -256,8 +261,8 @@ class PixelBuffer {
   }
 
   Image plane_;
-  std::unique_ptr<uint8_t[]> otherSamples_;  // none with one sample
-  uint8_t* blocks_ = nullptr;                 // in otherSamples_, aligned
+  std::unique_ptr<uint8_t[]> blockMemory_;  // none with one sample
+  uint8_t* blocks_ = nullptr;                 // in blockMemory_, aligned
   uint32_t samples_ = 0;
   uint32_t bytesPerPixel_ = 0;
   uint32_t blockBytes_ = 0;  // of a pixel's samples

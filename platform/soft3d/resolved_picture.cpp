@@ -29,9 +29,9 @@ bool AllClear(TileMask bits, uint32_t i, Lanes) { return !(bits >> i & 0xF); }
 
 // One tile of one row of the buffer, as the resolve reads it.
 struct TileSamples {
-  const uint8_t* first;   // sample 0 of its pixels
-  const uint8_t* others;  // the other samples of its first pixel, and those of the next after
-  uint32_t othersStride;
+  const uint8_t* first;   // its pixels in the plane
+  const uint8_t* blocks;  // the samples apart of its first pixel, and those of the next after
+  uint32_t blockStride;
   TileMask apart;    // the pixels whose samples lie apart; the others hold sample 0's colour
   TileMask written;  // the pixels that do not hold the clear
   uint32_t samples;
@@ -74,11 +74,10 @@ uint32_t MeanOf(const TileSamples& tile, const ResolveRule& rule, uint32_t i) {
   using Pixel = typename Format::Pixel;
   // Sixteen sums of 8-bit channels fit in 16 bits: red and blue are summed side by
   // side in one word.
-  uint32_t xrgb = XrgbOf<Format>(LoadRaw(reinterpret_cast<const Pixel*>(tile.first) + i, uint32_t{}));
-  uint32_t redBlue = xrgb & 0xFF00FF, green = xrgb >> 8 & 0xFF;
-  const auto* others = reinterpret_cast<const Pixel*>(tile.others + size_t(i) * tile.othersStride);
-  for (uint32_t s = 1; s < tile.samples; ++s) {
-    xrgb = XrgbOf<Format>(LoadRaw(others + s - 1, uint32_t{}));
+  const auto* block = reinterpret_cast<const Pixel*>(tile.blocks + size_t(i) * tile.blockStride);
+  uint32_t redBlue = 0, green = 0;
+  for (uint32_t s = 0; s < tile.samples; ++s) {
+    const uint32_t xrgb = XrgbOf<Format>(LoadRaw(block + s, uint32_t{}));
     redBlue += xrgb & 0xFF00FF;
     green += xrgb >> 8 & 0xFF;
   }
@@ -196,7 +195,7 @@ void ResolvedPicture::ResolveFormat(RenderTarget& buffer) {
   const uint32_t bytesPerPixel = BytesPerPixel(buffer.Format());
   TileSamples tile;
   tile.samples = kOneSample ? 1 : buffer.Samples();
-  tile.othersStride = kOneSample ? 0 : uint32_t(buffer.OthersStride());
+  tile.blockStride = kOneSample ? 0 : uint32_t(buffer.BlockStride());
   for (uint32_t y = 0; y < height_; ++y) {
     uint32_t* out = pixels_.get() + size_t(y) * width_;
     TileMask* clearPixels = clearPixels_.get() + size_t(y) * tilesPerRow_;
@@ -217,7 +216,7 @@ void ResolvedPicture::ResolveFormat(RenderTarget& buffer) {
       if (!looked) continue;
       clearPixels[t] = ~tile.written & inTile;
       tile.first = buffer.Row(y) + size_t(left) * bytesPerPixel;
-      tile.others = kOneSample ? nullptr : buffer.OtherSamples(y, left);
+      tile.blocks = kOneSample ? nullptr : buffer.Block(y, left);
       const bool changed = ResolveTile<Format, kOneSample>(tile, rule, looked, count, out + left);
       if (changed) {
         first = std::min(first, left);

@@ -87,7 +87,7 @@ TEST_F(PixelBufferTest, AWholeClearRenewsEveryTileButKeepsWhatChanged) {
   EXPECT_EQ(Memory(0), std::string(kWidth, '?')) << "memory is not touched";
 }
 
-// With several samples a colour pixel holds one colour in sample 0 until some of
+// With several samples a colour pixel holds one colour in the plane until some of
 // its samples are written alone; depth keeps a tile's note for the pixels that
 // took it.
 TEST(PixelBufferSamples, ReadyGivesEverySampleThePixelsValue) {
@@ -96,7 +96,7 @@ TEST(PixelBufferSamples, ReadyGivesEverySampleThePixelsValue) {
   ASSERT_EQ(colour.Allocate(D3DFMT_X8R8G8B8, 8, 1, kSamples), D3D_OK);
   colour.Fill(kClear, 0, 0, 8, 1);
   colour.ShareSamples(0, {2, 4});
-  for (uint32_t x = 2; x < 4; ++x) std::memcpy(colour.Sample(0, x, 0), &kDrawn, 4);
+  for (uint32_t x = 2; x < 4; ++x) std::memcpy(colour.Row(0) + x * 4, &kDrawn, 4);
   colour.Tiles(0).Ready(PixelBuffer::Run(1));  // cleared
   colour.Tiles(0).Ready(PixelBuffer::Run(3));  // shared
   for (uint32_t s = 0; s < kSamples; ++s) {
