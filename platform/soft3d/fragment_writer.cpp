@@ -111,7 +111,8 @@ class Pixels {
   Pixels(PixelBuffer& buffer, const Batch& batch)
       : batch_(batch),
         records_(buffer),
-        plane_(reinterpret_cast<Pixel*>(buffer.Row(0))),
+        // A multisampled depth buffer has none.
+        plane_(buffer.Plane().HasMemory() ? reinterpret_cast<Pixel*>(buffer.Row(0)) : nullptr),
         blocks_(reinterpret_cast<Pixel*>(buffer.Block(0, 0))),
         width_(buffer.Width()),
         clear_(buffer.ClearValue()) {

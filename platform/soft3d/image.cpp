@@ -7,15 +7,18 @@
 namespace soft3d {
 
 HRESULT Image::Allocate(D3DFORMAT format, uint32_t width, uint32_t height) {
-  const uint32_t bytesPerPixel = soft3d::BytesPerPixel(format);
-  bytes_.reset(new (std::nothrow) uint8_t[size_t(width) * height * bytesPerPixel]);
-  if (!bytes_) return E_OUTOFMEMORY;
+  Shape(format, width, height);
+  bytes_.reset(new (std::nothrow) uint8_t[Bytes()]);
+  return bytes_ ? D3D_OK : E_OUTOFMEMORY;
+}
+
+void Image::Shape(D3DFORMAT format, uint32_t width, uint32_t height) {
+  bytes_.reset();
   format_ = format;
   width_ = width;
   height_ = height;
-  bytesPerPixel_ = bytesPerPixel;
-  pitch_ = width * bytesPerPixel;
-  return D3D_OK;
+  bytesPerPixel_ = soft3d::BytesPerPixel(format);
+  pitch_ = width * bytesPerPixel_;
 }
 
 }  // namespace soft3d

@@ -58,8 +58,10 @@ uint64_t PixelBufferBytes(D3DFORMAT format, uint32_t width, uint32_t height, uin
   if (width > kLargestDimension || height > kLargestDimension || samples > PixelBuffer::kMostSamples) {
     return kMemoryBudget + 1;
   }
-  // Several samples: the plane, and a block of every sample's place.
-  return uint64_t(BytesPerPixel(format)) * width * height * (samples > 1 ? samples + 1 : 1);
+  // Several samples: each pixel's block, and for colour the plane of the pixels whose
+  // samples agree.
+  const uint32_t planes = samples == 1 ? 1 : IsDepthFormat(format) ? samples : samples + 1;
+  return uint64_t(BytesPerPixel(format)) * width * height * planes;
 }
 
 HRESULT PixelBuffer::Allocate(D3DFORMAT format, uint32_t width, uint32_t height, uint32_t samples,
@@ -67,7 +69,13 @@ HRESULT PixelBuffer::Allocate(D3DFORMAT format, uint32_t width, uint32_t height,
   const uint32_t tilesPerRow = (width + kTileWidth - 1) / kTileWidth;
   const uint32_t bytesPerPixel = BytesPerPixel(format);
   // Memory that holds the clear need not be zeroed: the records say it is black.
-  if (FAILED(plane_.Allocate(format, width, height))) return E_OUTOFMEMORY;
+  // Depth with several samples has no pixels in a plane: they hold the clear, their
+  // tile's note or their samples apart.
+  if (depth && samples > 1) {
+    plane_.Shape(format, width, height);
+  } else if (FAILED(plane_.Allocate(format, width, height))) {
+    return E_OUTOFMEMORY;
+  }
   const size_t blockBytes = size_t(samples) * bytesPerPixel;
   const size_t allBlocks = size_t(width) * height * blockBytes;
   blockMemory_.reset(samples > 1 ? new (std::nothrow)
@@ -93,7 +101,7 @@ HRESULT PixelBuffer::Allocate(D3DFORMAT format, uint32_t width, uint32_t height,
   clearValue_ = 0;
   if (reference_) {
     // Every pixel holds what its memory holds.
-    std::memset(plane_.Row(0), 0, plane_.Bytes());
+    if (plane_.HasMemory()) std::memset(plane_.Row(0), 0, plane_.Bytes());
     if (blocks_) std::memset(blocks_, 0, allBlocks);
     const TileMask apart = KeepsApart() ? kAll : 0;
     for (size_t t = 0; t < size_t(tilesPerRow) * height; ++t) {

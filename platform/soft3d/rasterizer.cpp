@@ -28,7 +28,8 @@ Rasterizer::Rasterizer(RenderTarget& colour, DepthBuffer* depth, const RasterSet
   target_.clearedColour = colour.ClearValue();
   if (depth_) {
     const uint32_t bits = DepthBits(depth_->Format());
-    target_.depth = depth_->Row(0);
+    // With several samples spans write colour alone, and depth has no plane.
+    target_.depth = depth_->Samples() == 1 ? depth_->Row(0) : nullptr;
     target_.depthPitch = depth_->Pitch();
     target_.depthBytes = BytesPerPixel(depth_->Format());
     target_.depthShift = 32 - bits;

@@ -59,7 +59,7 @@ struct SpanTarget {
   uint8_t* colour = nullptr;
   uint32_t colourPitch = 0;
   uint32_t colourBytes = 0;  // of a pixel
-  uint8_t* depth = nullptr;  // none: no test and no write
+  uint8_t* depth = nullptr;  // none: spans and plots neither test nor write depth
   uint32_t depthPitch = 0;
   uint32_t depthBytes = 0;  // of a pixel
   uint32_t depthShift = 0;  // 32 minus the depth buffer's bits
