@@ -198,7 +198,7 @@ class SampledLineWalk {
       steadyFirst_ = std::max(steadyFirst_, begin_[s]);
       steadyEnd_ = std::min(steadyEnd_, end_[s]);
       const LineAxes moved = line.Moved(offsets[s]);
-      StartValues(s, moved.ValuesAt(first[s], a, b), count[s]);
+      StartValues(s, moved.ValuesAt(first[s], a, b));
       // Minus the sample's numerator is minus the line's less this constant.
       const int64_t moves = line.Numerator(along_) - moved.Numerator(along_);
       SampleAcross& sample = across[walking++];
@@ -207,46 +207,48 @@ class SampledLineWalk {
       sample.threshold = line.Divisor() - (moves - sample.quotient * line.Divisor());
     }
     TabulateAcross(across, walking, line.Divisor());
+    KeepSteadyInRange();
   }
-  bool Pixel() const { return step_ < steps_; }
-  bool StaysBetween() const { return depthStaysBetween_ && coloursStayBetween_; }
+  // The steps are counted from 0 to Steps(); those from SteadyFirst() to before
+  // SteadyEnd() are steady: every sample drawn walks them, with values that need
+  // no clamping. A line's colours leave their range near its ends, if anywhere.
+  uint32_t Step() const { return step_; }
+  uint32_t Steps() const { return steps_; }
+  uint32_t SteadyFirst() const { return steadyFirst_; }
+  uint32_t SteadyEnd() const { return steadyEnd_; }
   // Runs forPixel(x, y, covered) for each pixel of the step with samples `covered`.
-  template <class ForPixel>
+  template <bool kSteady, class ForPixel>
   void ForEachPixel(ForPixel&& forPixel) const {
-    const uint32_t walking = Walking();
+    const uint32_t walking = kSteady ? walking_ : Walking();
     const PixelsAcross& across = pixelsAcross_[Carried()];
     for (uint32_t taken = across.taken; taken; taken &= taken - 1) {
       const uint32_t j = __builtin_ctz(taken);
-      const uint32_t covered = across.samples[j] & walking;
-      if (!covered) continue;
+      // The table holds only samples that walk, all of which walk a steady step.
+      const uint32_t covered = kSteady ? across.samples[j] : across.samples[j] & walking;
+      if (!kSteady && !covered) continue;
       const int64_t pixel = -(across_.Value() + lowestQuotient_ + int64_t(j));
       forPixel(xMajor_ ? along_ : pixel, xMajor_ ? pixel : along_, covered);
     }
   }
   // A fragment's values: its colour its first covered sample's, and each covered
-  // sample's depth its own. Clamped, the colour or the depth that may leave its
-  // range is worked out apart: a line's colours often do near its ends, its depth
-  // seldom.
-  template <bool kClamped>
+  // sample's depth its own; clamped but on a steady step.
+  template <bool kSteady>
   void Values(Fragment& fragment) const {
     const uint32_t first = __builtin_ctz(fragment.covered);
-    const auto clamped = [&](uint32_t s, int c) {
-      return uint32_t(range_.Clamp(c, values_[s][c] + int64_t(step_) * valueStep_.of[c]));
-    };
-    if (!kClamped || coloursStayBetween_) {
+    if (kSteady) {
       StoreLanes(fragment.values + kColourValues, colourStart_[first] + colourAt_);
-    } else {
-      for (int c = kColourValues; c < kPixelValues; ++c) fragment.values[c] = clamped(first, c);
-    }
-    if (!kClamped || depthStaysBetween_) {
       for (uint32_t g = 0; g < depthGroups_; ++g) {
         StoreLanes(fragment.depth + g * kLaneCount, depthStart_[g] + depthAt_);
       }
-    } else {
-      for (uint32_t left = fragment.covered; left; left &= left - 1) {
-        const uint32_t s = __builtin_ctz(left);
-        fragment.depth[s] = clamped(s, kDepthValue);
-      }
+      return;
+    }
+    const auto clamped = [&](uint32_t s, int c) {
+      return uint32_t(range_.Clamp(c, values_[s][c] + int64_t(step_) * valueStep_.of[c]));
+    };
+    for (int c = kColourValues; c < kPixelValues; ++c) fragment.values[c] = clamped(first, c);
+    for (uint32_t left = fragment.covered; left; left &= left - 1) {
+      const uint32_t s = __builtin_ctz(left);
+      fragment.depth[s] = clamped(s, kDepthValue);
     }
   }
   void Next() {
@@ -268,20 +270,44 @@ class SampledLineWalk {
     uint32_t sample;
     int64_t quotient, threshold;
   };
-  // Sample s's values, `first` at its first pixel, stepped as the line's for `count`.
-  void StartValues(uint32_t s, const LineAxes::Values& first, int64_t count) {
+  // Sample s's values, `first` at its first pixel, stepped as the line's. A value
+  // that does not step is clamped once here.
+  void StartValues(uint32_t s, const LineAxes::Values& first) {
     int64_t* start = values_[s];
     for (int c = 0; c < kPixelValues; ++c) {
-      const int64_t value = first.of[c], step = valueStep_.of[c];
-      start[c] = value - int64_t(begin_[s]) * step;
-      bool& staysBetween = c == kDepthValue ? depthStaysBetween_ : coloursStayBetween_;
-      staysBetween = staysBetween && range_.Holds(c, value) &&
-                     range_.Holds(c, value + step * (count - 1));
+      const int64_t step = valueStep_.of[c];
+      start[c] = step ? first.of[c] - int64_t(begin_[s]) * step : range_.Clamp(c, first.of[c]);
     }
     colourStart_[s] = ColourLanes(start);
     SetLane(depthStart_, s, uint32_t(start[kDepthValue]));
   }
   void TabulateAcross(SampleAcross* samples, uint32_t count, int64_t divisor);
+  // Narrows the steady steps to those where every walking sample's values lie in
+  // their range. They step alike, so for each value that is from where the lowest
+  // of them reaches the range (the highest, stepping down) to where the highest
+  // leaves it (the lowest).
+  void KeepSteadyInRange() {
+    if (!walking_) return;
+    int64_t first = steadyFirst_, end = std::min<int64_t>(steadyEnd_, steps_);
+    for (int c = 0; c < kPixelValues; ++c) {
+      int64_t lowest = INT64_MAX, highest = INT64_MIN;
+      for (uint32_t left = walking_; left; left &= left - 1) {
+        const int64_t value = values_[__builtin_ctz(left)][c];
+        lowest = std::min(lowest, value);
+        highest = std::max(highest, value);
+      }
+      const int64_t step = valueStep_.of[c], low = range_.low[c], high = range_.high[c];
+      if (step > 0) {
+        first = std::max(first, CeilDiv(low - lowest, step));
+        end = std::min(end, FloorDiv(high - highest, step) + 1);
+      } else if (step < 0) {
+        first = std::max(first, CeilDiv(highest - high, -step));
+        end = std::min(end, FloorDiv(lowest - low, -step) + 1);
+      }
+    }
+    steadyFirst_ = uint32_t(std::clamp<int64_t>(first, 0, steps_));
+    steadyEnd_ = uint32_t(std::clamp<int64_t>(end, steadyFirst_, steps_));
+  }
   // The samples whose walks take this step.
   uint32_t Walking() const {
     if (step_ >= steadyFirst_ && step_ < steadyEnd_) return walking_;
@@ -302,10 +328,10 @@ class SampledLineWalk {
     return carried;
   }
 
-  bool xMajor_, depthStaysBetween_ = true, coloursStayBetween_ = true;
+  bool xMajor_;
   int64_t along_ = 0, direction_;
   // Sample s walks from step begin_[s] to before end_[s]; every sample drawn that
-  // walks at all (walking_) does from steadyFirst_ to before steadyEnd_.
+  // walks at all (walking_) does on the steady steps.
   uint32_t step_ = 0, steps_ = 0, steadyFirst_ = 0, steadyEnd_ = 0, walking_ = 0;
   uint32_t begin_[kMostSamples], end_[kMostSamples];
   FloorSteps across_;
@@ -408,17 +434,20 @@ void Rasterizer::SampledLine(Position start, Position end, const double* a, cons
   });
   SampledLineWalk walk(line, a, b, lastPixel, offsets, drawn, colour_.Samples());
   Fragments fragments(*this);
-  const auto draw = [&](auto clamped) {
-    for (; walk.Pixel(); walk.Next()) {
-      walk.ForEachPixel([&](int64_t x, int64_t y, uint32_t covered) {
+  const auto draw = [&](auto steady, uint32_t end) {
+    constexpr bool kSteady = decltype(steady)::value;
+    for (; walk.Step() < end; walk.Next()) {
+      walk.ForEachPixel<kSteady>([&](int64_t x, int64_t y, uint32_t covered) {
         if (!OnTarget(x, y)) return;
         Fragment& fragment = fragments.Add(x, y);
         fragment.covered = covered;
-        walk.Values<decltype(clamped)::value>(fragment);
+        walk.Values<kSteady>(fragment);
       });
     }
   };
-  walk.StaysBetween() ? draw(std::false_type{}) : draw(std::true_type{});
+  draw(std::false_type{}, walk.SteadyFirst());
+  draw(std::true_type{}, walk.SteadyEnd());
+  draw(std::false_type{}, walk.Steps());
 }
 
 void Rasterizer::Point(const ScreenVertex& point) {
