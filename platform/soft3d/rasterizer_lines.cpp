@@ -165,10 +165,14 @@ Lanes ColourLanes(const int64_t* values) {
 class SampledLineWalk {
  public:
   static constexpr uint32_t kMostSamples = PixelBuffer::kMostSamples;
+  // Pixels off a target of width x height are left out.
   SampledLineWalk(const LineAxes& line, const double* a, const double* b, bool lastPixel,
-                  const SampleOffset* offsets, uint32_t drawn, uint32_t samples)
+                  const SampleOffset* offsets, uint32_t drawn, uint32_t samples, uint32_t width,
+                  uint32_t height)
       : xMajor_(line.xMajor),
         direction_(line.majorDelta > 0 ? 1 : -1),
+        majorPixels_(xMajor_ ? width : height),
+        minorPixels_(xMajor_ ? height : width),
         depthGroups_((samples + kLaneCount - 1) / kLaneCount),
         range_(a, b) {
     assert(line.majorDelta != 0);
@@ -181,18 +185,19 @@ class SampledLineWalk {
       first[s] = moved.FirstPixel();
       count[s] = (moved.LastPixel() - first[s]) * direction_ + (lastPixel ? 1 : 0);
       if (count[s] <= 0) continue;
-      if (!walking_ || (first[s] - along_) * direction_ < 0) along_ = first[s];
+      if (!walking_ || (first[s] - startAlong_) * direction_ < 0) startAlong_ = first[s];
       walking_ |= 1u << s;
     }
-    across_ = line.Across(along_, direction_);
+    startAcross_ = line.Across(startAlong_, direction_);
     valueStep_ = line.Steps(direction_, a, b);
     colourStep_ = ColourLanes(valueStep_.of);
+    depthStep_ = Lanes{} + uint32_t(valueStep_.of[kDepthValue]);
     steadyEnd_ = walking_ ? ~0u : 0;
     SampleAcross across[kMostSamples];
     uint32_t walking = 0;
     for (uint32_t s = 0; s < samples; ++s) {
       if (!(walking_ >> s & 1)) continue;
-      begin_[s] = uint32_t((first[s] - along_) * direction_);
+      begin_[s] = uint32_t((first[s] - startAlong_) * direction_);
       end_[s] = begin_[s] + uint32_t(count[s]);
       steps_ = std::max(steps_, end_[s]);
       steadyFirst_ = std::max(steadyFirst_, begin_[s]);
@@ -200,7 +205,7 @@ class SampledLineWalk {
       const LineAxes moved = line.Moved(offsets[s]);
       StartValues(s, moved.ValuesAt(first[s], a, b));
       // Minus the sample's numerator is minus the line's less this constant.
-      const int64_t moves = line.Numerator(along_) - moved.Numerator(along_);
+      const int64_t moves = line.Numerator(startAlong_) - moved.Numerator(startAlong_);
       SampleAcross& sample = across[walking++];
       sample.sample = s;
       sample.quotient = FloorDiv(moves, line.Divisor());
@@ -209,54 +214,66 @@ class SampledLineWalk {
     TabulateAcross(across, walking, line.Divisor());
     KeepSteadyInRange();
   }
+  // Where the walk is: its step, the major pixel and the division across there, and
+  // what the steps have added to the colours and depths. Apart from the walk's
+  // tables, so that it stays in registers while fragments are written.
+  struct Place {
+    uint32_t step;
+    int64_t along;
+    FloorSteps across;
+    Lanes colourAdded, depthAdded;
+  };
+  Place Start() const { return Place{0, startAlong_, startAcross_, Lanes{}, Lanes{}}; }
+  void Next(Place& place) const {
+    ++place.step;
+    place.along += direction_;
+    place.across.Next();
+    place.colourAdded += colourStep_;
+    place.depthAdded += depthStep_;
+  }
   // The steps are counted from 0 to Steps(); those from SteadyFirst() to before
   // SteadyEnd() are steady: every sample drawn walks them, with values that need
   // no clamping. A line's colours leave their range near its ends, if anywhere.
-  uint32_t Step() const { return step_; }
   uint32_t Steps() const { return steps_; }
   uint32_t SteadyFirst() const { return steadyFirst_; }
   uint32_t SteadyEnd() const { return steadyEnd_; }
-  // Runs forPixel(x, y, covered) for each pixel of the step with samples `covered`.
+  // Runs forPixel(x, y, covered) for each pixel of the step on the target, with the
+  // samples `covered` there.
   template <bool kSteady, class ForPixel>
-  void ForEachPixel(ForPixel&& forPixel) const {
-    const uint32_t walking = kSteady ? walking_ : Walking();
-    const PixelsAcross& across = pixelsAcross_[Carried()];
+  void ForEachPixel(const Place& place, ForPixel&& forPixel) const {
+    if (uint64_t(place.along) >= majorPixels_) return;
+    const uint32_t walking = kSteady ? walking_ : Walking(place.step);
+    const PixelsAcross& across = pixelsAcross_[Carried(place.across.Remainder())];
+    const int64_t nearest = -(place.across.Value() + lowestQuotient_);
     for (uint32_t taken = across.taken; taken; taken &= taken - 1) {
       const uint32_t j = __builtin_ctz(taken);
       // The table holds only samples that walk, all of which walk a steady step.
       const uint32_t covered = kSteady ? across.samples[j] : across.samples[j] & walking;
-      if (!kSteady && !covered) continue;
-      const int64_t pixel = -(across_.Value() + lowestQuotient_ + int64_t(j));
-      forPixel(xMajor_ ? along_ : pixel, xMajor_ ? pixel : along_, covered);
+      const int64_t pixel = nearest - int64_t(j);
+      if ((!kSteady && !covered) || uint64_t(pixel) >= minorPixels_) continue;
+      forPixel(xMajor_ ? place.along : pixel, xMajor_ ? pixel : place.along, covered);
     }
   }
   // A fragment's values: its colour its first covered sample's, and each covered
   // sample's depth its own; clamped but on a steady step.
   template <bool kSteady>
-  void Values(Fragment& fragment) const {
+  void Values(const Place& place, Fragment& fragment) const {
     const uint32_t first = __builtin_ctz(fragment.covered);
     if (kSteady) {
-      StoreLanes(fragment.values + kColourValues, colourStart_[first] + colourAt_);
+      StoreLanes(fragment.values + kColourValues, colourStart_[first] + place.colourAdded);
       for (uint32_t g = 0; g < depthGroups_; ++g) {
-        StoreLanes(fragment.depth + g * kLaneCount, depthStart_[g] + depthAt_);
+        StoreLanes(fragment.depth + g * kLaneCount, depthStart_[g] + place.depthAdded);
       }
       return;
     }
     const auto clamped = [&](uint32_t s, int c) {
-      return uint32_t(range_.Clamp(c, values_[s][c] + int64_t(step_) * valueStep_.of[c]));
+      return uint32_t(range_.Clamp(c, values_[s][c] + int64_t(place.step) * valueStep_.of[c]));
     };
     for (int c = kColourValues; c < kPixelValues; ++c) fragment.values[c] = clamped(first, c);
     for (uint32_t left = fragment.covered; left; left &= left - 1) {
       const uint32_t s = __builtin_ctz(left);
       fragment.depth[s] = clamped(s, kDepthValue);
     }
-  }
-  void Next() {
-    ++step_;
-    along_ += direction_;
-    across_.Next();
-    colourAt_ += colourStep_;
-    depthAt_ += uint32_t(valueStep_.of[kDepthValue]);
   }
 
  private:
@@ -308,19 +325,18 @@ class SampledLineWalk {
     steadyFirst_ = uint32_t(std::clamp<int64_t>(first, 0, steps_));
     steadyEnd_ = uint32_t(std::clamp<int64_t>(end, steadyFirst_, steps_));
   }
-  // The samples whose walks take this step.
-  uint32_t Walking() const {
-    if (step_ >= steadyFirst_ && step_ < steadyEnd_) return walking_;
+  // The samples whose walks take the step.
+  uint32_t Walking(uint32_t step) const {
     uint32_t walking = 0;
-    for (uint32_t s = 0; s < kMostSamples; ++s) {
-      if (walking_ >> s & 1 && begin_[s] <= step_ && step_ < end_[s]) walking |= 1u << s;
+    for (uint32_t left = walking_; left; left &= left - 1) {
+      const uint32_t s = __builtin_ctz(left);
+      if (begin_[s] <= step && step < end_[s]) walking |= 1u << s;
     }
     return walking;
   }
   // How many samples' thresholds the line's remainder reaches, halving the sorted
   // thresholds without a branch.
-  uint32_t Carried() const {
-    const int64_t remainder = across_.Remainder();
+  uint32_t Carried(int64_t remainder) const {
     uint32_t carried = 0;
     for (uint32_t half = search_; half; half /= 2) {
       carried += thresholds_[carried + half - 1] <= remainder ? half : 0;
@@ -329,12 +345,15 @@ class SampledLineWalk {
   }
 
   bool xMajor_;
-  int64_t along_ = 0, direction_;
+  int64_t direction_;
+  uint64_t majorPixels_, minorPixels_;
+  // The major pixel of step 0 and the division across there.
+  int64_t startAlong_ = 0;
+  FloorSteps startAcross_;
   // Sample s walks from step begin_[s] to before end_[s]; every sample drawn that
   // walks at all (walking_) does on the steady steps.
-  uint32_t step_ = 0, steps_ = 0, steadyFirst_ = 0, steadyEnd_ = 0, walking_ = 0;
+  uint32_t steps_ = 0, steadyFirst_ = 0, steadyEnd_ = 0, walking_ = 0;
   uint32_t begin_[kMostSamples], end_[kMostSamples];
-  FloorSteps across_;
   int64_t lowestQuotient_ = 0;
   uint32_t search_ = 0;
   int64_t thresholds_[2 * kMostSamples];
@@ -345,13 +364,12 @@ class SampledLineWalk {
     uint32_t taken;
   } pixelsAcross_[kMostSamples + 1] = {};
   // Each sample's values at step 0, and the steps; as words, colours a sample's
-  // lanes and depths a lane a sample, with what the steps have added.
+  // lanes and depths a lane a sample.
   int64_t values_[kMostSamples][kPixelValues];
   LineAxes::Values valueStep_;
   uint32_t depthGroups_;
   Lanes colourStart_[kMostSamples], depthStart_[kMostSamples / kLaneCount] = {};
-  Lanes colourAt_ = {}, colourStep_;
-  uint32_t depthAt_ = 0;
+  Lanes colourStep_, depthStep_;
   ValueRange range_;
 };
 
@@ -432,16 +450,17 @@ void Rasterizer::SampledLine(Position start, Position end, const double* a, cons
     offsets[sample] = offset;
     drawn |= 1u << sample;
   });
-  SampledLineWalk walk(line, a, b, lastPixel, offsets, drawn, colour_.Samples());
+  const SampledLineWalk walk(line, a, b, lastPixel, offsets, drawn, colour_.Samples(),
+                             colour_.Width(), colour_.Height());
+  SampledLineWalk::Place place = walk.Start();
   Fragments fragments(*this);
   const auto draw = [&](auto steady, uint32_t end) {
     constexpr bool kSteady = decltype(steady)::value;
-    for (; walk.Step() < end; walk.Next()) {
-      walk.ForEachPixel<kSteady>([&](int64_t x, int64_t y, uint32_t covered) {
-        if (!OnTarget(x, y)) return;
+    for (; place.step < end; walk.Next(place)) {
+      walk.ForEachPixel<kSteady>(place, [&](int64_t x, int64_t y, uint32_t covered) {
         Fragment& fragment = fragments.Add(x, y);
         fragment.covered = covered;
-        walk.Values<kSteady>(fragment);
+        walk.Values<kSteady>(place, fragment);
       });
     }
   };
