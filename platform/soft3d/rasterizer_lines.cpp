@@ -21,6 +21,14 @@ void Rasterizer::Plotter::Flush() {
 
 namespace {
 
+// std::llround without the call, which costs a multisampled line five for each
+// sample it starts. A double's whole part and what is left of it are both exact.
+int64_t RoundToNearest(double value) {
+  const int64_t whole = int64_t(value);
+  const double left = value - double(whole);
+  return whole + int64_t(left >= 0.5) - int64_t(left <= -0.5);
+}
+
 // A line in subpixels along its major axis (x when it is at least as wide as tall)
 // and across it.
 struct LineAxes {
@@ -39,13 +47,18 @@ struct LineAxes {
   }
   int64_t FirstPixel() const { return PixelOf(major0); }
   int64_t LastPixel() const { return PixelOf(major0 + majorDelta); }
+  // How far the centre of major pixel `along` lies from the start towards the end,
+  // the whole line being 1.
+  double ShareAt(int64_t along) const {
+    return majorDelta ? double(along * kSubpixels - major0) / double(majorDelta) : 0;
+  }
   // The values, from a's at the start to b's at the end, at the centre of major pixel
   // `along`; and their steps one pixel on in `direction`.
   struct Values {
     int64_t of[kPixelValues];
   };
   Values ValuesAt(int64_t along, const double* a, const double* b) const {
-    const double t = majorDelta ? double(along * kSubpixels - major0) / double(majorDelta) : 0;
+    const double t = ShareAt(along);
     Values values;
     for (int c = 0; c < kPixelValues; ++c) values.of[c] = std::llround(a[c] + t * (b[c] - a[c]));
     return values;
@@ -203,7 +216,7 @@ class SampledLineWalk {
       steadyFirst_ = std::max(steadyFirst_, begin_[s]);
       steadyEnd_ = std::min(steadyEnd_, end_[s]);
       const LineAxes moved = line.Moved(offsets[s]);
-      StartValues(s, moved.ValuesAt(first[s], a, b));
+      StartValues(s, moved.ShareAt(first[s]), a, b);
       // Minus the sample's numerator is minus the line's less this constant.
       const int64_t moves = line.Numerator(startAlong_) - moved.Numerator(startAlong_);
       SampleAcross& sample = across[walking++];
@@ -287,13 +300,14 @@ class SampledLineWalk {
     uint32_t sample;
     int64_t quotient, threshold;
   };
-  // Sample s's values, `first` at its first pixel, stepped as the line's. A value
-  // that does not step is clamped once here.
-  void StartValues(uint32_t s, const LineAxes::Values& first) {
+  // Sample s's values, `share` of the way from a's to b's at its first pixel (as
+  // LineAxes::ValuesAt rounds them), stepped as the line's. A value that does not
+  // step is clamped once here.
+  void StartValues(uint32_t s, double share, const double* a, const double* b) {
     int64_t* start = values_[s];
     for (int c = 0; c < kPixelValues; ++c) {
-      const int64_t step = valueStep_.of[c];
-      start[c] = step ? first.of[c] - int64_t(begin_[s]) * step : range_.Clamp(c, first.of[c]);
+      const int64_t first = RoundToNearest(a[c] + share * (b[c] - a[c])), step = valueStep_.of[c];
+      start[c] = step ? first - int64_t(begin_[s]) * step : range_.Clamp(c, first);
     }
     colourStart_[s] = ColourLanes(start);
     SetLane(depthStart_, s, uint32_t(start[kDepthValue]));
