@@ -250,9 +250,10 @@ class SampledLineWalk {
   uint32_t Steps() const { return steps_; }
   uint32_t SteadyFirst() const { return steadyFirst_; }
   uint32_t SteadyEnd() const { return steadyEnd_; }
+  bool XMajor() const { return xMajor_; }
   // Runs forPixel(x, y, covered) for each pixel of the step on the target, with the
-  // samples `covered` there.
-  template <bool kSteady, class ForPixel>
+  // samples `covered` there; kXMajor is XMajor().
+  template <bool kSteady, bool kXMajor, class ForPixel>
   void ForEachPixel(const Place& place, ForPixel&& forPixel) const {
     if (uint64_t(place.along) >= majorPixels_) return;
     const uint32_t walking = kSteady ? walking_ : Walking(place.step);
@@ -264,7 +265,7 @@ class SampledLineWalk {
       const uint32_t covered = kSteady ? across.samples[j] : across.samples[j] & walking;
       const int64_t pixel = nearest - int64_t(j);
       if ((!kSteady && !covered) || uint64_t(pixel) >= minorPixels_) continue;
-      forPixel(xMajor_ ? place.along : pixel, xMajor_ ? pixel : place.along, covered);
+      forPixel(kXMajor ? place.along : pixel, kXMajor ? pixel : place.along, covered);
     }
   }
   // A fragment's values: its colour its first covered sample's, and each covered
@@ -468,19 +469,23 @@ void Rasterizer::SampledLine(Position start, Position end, const double* a, cons
                              colour_.Width(), colour_.Height());
   SampledLineWalk::Place place = walk.Start();
   Fragments fragments(*this);
-  const auto draw = [&](auto steady, uint32_t end) {
-    constexpr bool kSteady = decltype(steady)::value;
+  // Compiled for each major axis, so that a pixel's place is not chosen at each.
+  const auto draw = [&](auto steady, auto xMajor, uint32_t end) {
+    constexpr bool kSteady = decltype(steady)::value, kXMajor = decltype(xMajor)::value;
     for (; place.step < end; walk.Next(place)) {
-      walk.ForEachPixel<kSteady>(place, [&](int64_t x, int64_t y, uint32_t covered) {
+      walk.ForEachPixel<kSteady, kXMajor>(place, [&](int64_t x, int64_t y, uint32_t covered) {
         Fragment& fragment = fragments.Add(x, y);
         fragment.covered = covered;
         walk.Values<kSteady>(place, fragment);
       });
     }
   };
-  draw(std::false_type{}, walk.SteadyFirst());
-  draw(std::true_type{}, walk.SteadyEnd());
-  draw(std::false_type{}, walk.Steps());
+  const auto drawAll = [&](auto xMajor) {
+    draw(std::false_type{}, xMajor, walk.SteadyFirst());
+    draw(std::true_type{}, xMajor, walk.SteadyEnd());
+    draw(std::false_type{}, xMajor, walk.Steps());
+  };
+  walk.XMajor() ? drawAll(std::true_type{}) : drawAll(std::false_type{});
 }
 
 void Rasterizer::Point(const ScreenVertex& point) {
