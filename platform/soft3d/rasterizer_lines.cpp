@@ -2,6 +2,7 @@
 // point's one-pixel square covers.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <type_traits>
 
@@ -228,8 +229,9 @@ class SampledLineWalk {
     KeepSteadyInRange();
   }
   // Where the walk is: its step, the major pixel and the division across there, and
-  // what the steps have added to the colours and depths. Apart from the walk's
-  // tables, so that it stays in registers while fragments are written.
+  // what the steps have added to the colours and depths. Kept apart from the walk,
+  // which is only read while fragments are written, so that the compiler may keep
+  // it in registers.
   struct Place {
     uint32_t step;
     int64_t along;
@@ -315,9 +317,9 @@ class SampledLineWalk {
   }
   void TabulateAcross(SampleAcross* samples, uint32_t count, int64_t divisor);
   // Narrows the steady steps to those where every walking sample's values lie in
-  // their range. They step alike, so for each value that is from where the lowest
-  // of them reaches the range (the highest, stepping down) to where the highest
-  // leaves it (the lowest).
+  // their range. The samples' values step alike: stepping up, they all lie in it
+  // from where the lowest reaches its low end to where the highest passes its high
+  // end; stepping down, the other way about.
   void KeepSteadyInRange() {
     if (!walking_) return;
     int64_t first = steadyFirst_, end = std::min<int64_t>(steadyEnd_, steps_);
