@@ -351,9 +351,19 @@ class SampledLineWalk {
     }
     return walking;
   }
-  // How many samples' thresholds the line's remainder reaches, halving the sorted
-  // thresholds without a branch.
+  // How many samples' thresholds the line's remainder reaches. Sorted, the ones
+  // reached come first: in lanes, where the words hold them (a line shorter than
+  // 2^15 pixels along), the first lane not reached; else halving the thresholds
+  // without a branch.
   uint32_t Carried(int64_t remainder) const {
+    if (thresholdGroups_) {
+      const SignedLanes remainders = SignedLanes{} + int32_t(remainder);
+      Lanes reached{};
+      for (uint32_t g = 0; g < thresholdGroups_; ++g) {
+        reached |= reinterpret_cast<Lanes>(remainders > belowThresholds_[g]) & LaneBitsOf(g);
+      }
+      return __builtin_ctz(~OrOfLanes(reached));
+    }
     uint32_t carried = 0;
     for (uint32_t half = search_; half; half /= 2) {
       carried += thresholds_[carried + half - 1] <= remainder ? half : 0;
@@ -374,6 +384,10 @@ class SampledLineWalk {
   int64_t lowestQuotient_ = 0;
   uint32_t search_ = 0;
   int64_t thresholds_[2 * kMostSamples];
+  // The thresholds less one in lanes, padded with ones never reached, and how many
+  // groups of them there are; none when they do not fit the lanes' words.
+  uint32_t thresholdGroups_ = 0;
+  SignedLanes belowThresholds_[kMostSamples / kLaneCount];
   // For each number of samples carried, the samples in each pixel from the lowest
   // quotient's on, and which of those pixels take any.
   struct PixelsAcross {
@@ -402,6 +416,12 @@ void SampledLineWalk::TabulateAcross(SampleAcross* samples, uint32_t count, int6
   }
   search_ = padded / 2;
   if (!count) return;
+  if (divisor <= INT32_MAX) {
+    thresholdGroups_ = (count + kLaneCount - 1) / kLaneCount;
+    for (uint32_t k = 0; k < thresholdGroups_ * kLaneCount; ++k) {
+      SetLane(belowThresholds_, k, k < count ? int32_t(samples[k].threshold - 1) : INT32_MAX);
+    }
+  }
   lowestQuotient_ = samples[0].quotient;
   for (uint32_t k = 1; k < count; ++k) {
     lowestQuotient_ = std::min(lowestQuotient_, samples[k].quotient);
