@@ -2,6 +2,7 @@
 // point's one-pixel square covers.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <type_traits>
 
@@ -21,6 +22,14 @@ void Rasterizer::Plotter::Flush() {
 
 namespace {
 
+// std::llround without the call, which costs a multisampled line five for each
+// sample it starts. A double's whole part and what is left of it are both exact.
+int64_t RoundToNearest(double value) {
+  const int64_t whole = int64_t(value);
+  const double left = value - double(whole);
+  return whole + int64_t(left >= 0.5) - int64_t(left <= -0.5);
+}
+
 // A line in subpixels along its major axis (x when it is at least as wide as tall)
 // and across it.
 struct LineAxes {
@@ -39,13 +48,18 @@ struct LineAxes {
   }
   int64_t FirstPixel() const { return PixelOf(major0); }
   int64_t LastPixel() const { return PixelOf(major0 + majorDelta); }
+  // How far the centre of major pixel `along` lies from the start towards the end,
+  // the whole line being 1.
+  double ShareAt(int64_t along) const {
+    return majorDelta ? double(along * kSubpixels - major0) / double(majorDelta) : 0;
+  }
   // The values, from a's at the start to b's at the end, at the centre of major pixel
   // `along`; and their steps one pixel on in `direction`.
   struct Values {
     int64_t of[kPixelValues];
   };
   Values ValuesAt(int64_t along, const double* a, const double* b) const {
-    const double t = majorDelta ? double(along * kSubpixels - major0) / double(majorDelta) : 0;
+    const double t = ShareAt(along);
     Values values;
     for (int c = 0; c < kPixelValues; ++c) values.of[c] = std::llround(a[c] + t * (b[c] - a[c]));
     return values;
@@ -165,10 +179,14 @@ Lanes ColourLanes(const int64_t* values) {
 class SampledLineWalk {
  public:
   static constexpr uint32_t kMostSamples = PixelBuffer::kMostSamples;
+  // Pixels off a target of width x height are left out.
   SampledLineWalk(const LineAxes& line, const double* a, const double* b, bool lastPixel,
-                  const SampleOffset* offsets, uint32_t drawn, uint32_t samples)
+                  const SampleOffset* offsets, uint32_t drawn, uint32_t samples, uint32_t width,
+                  uint32_t height)
       : xMajor_(line.xMajor),
         direction_(line.majorDelta > 0 ? 1 : -1),
+        majorPixels_(xMajor_ ? width : height),
+        minorPixels_(xMajor_ ? height : width),
         depthGroups_((samples + kLaneCount - 1) / kLaneCount),
         range_(a, b) {
     assert(line.majorDelta != 0);
@@ -181,80 +199,97 @@ class SampledLineWalk {
       first[s] = moved.FirstPixel();
       count[s] = (moved.LastPixel() - first[s]) * direction_ + (lastPixel ? 1 : 0);
       if (count[s] <= 0) continue;
-      if (!walking_ || (first[s] - along_) * direction_ < 0) along_ = first[s];
+      if (!walking_ || (first[s] - startAlong_) * direction_ < 0) startAlong_ = first[s];
       walking_ |= 1u << s;
     }
-    across_ = line.Across(along_, direction_);
+    startAcross_ = line.Across(startAlong_, direction_);
     valueStep_ = line.Steps(direction_, a, b);
     colourStep_ = ColourLanes(valueStep_.of);
+    depthStep_ = Lanes{} + uint32_t(valueStep_.of[kDepthValue]);
     steadyEnd_ = walking_ ? ~0u : 0;
     SampleAcross across[kMostSamples];
     uint32_t walking = 0;
     for (uint32_t s = 0; s < samples; ++s) {
       if (!(walking_ >> s & 1)) continue;
-      begin_[s] = uint32_t((first[s] - along_) * direction_);
+      begin_[s] = uint32_t((first[s] - startAlong_) * direction_);
       end_[s] = begin_[s] + uint32_t(count[s]);
       steps_ = std::max(steps_, end_[s]);
       steadyFirst_ = std::max(steadyFirst_, begin_[s]);
       steadyEnd_ = std::min(steadyEnd_, end_[s]);
       const LineAxes moved = line.Moved(offsets[s]);
-      StartValues(s, moved.ValuesAt(first[s], a, b), count[s]);
+      StartValues(s, moved.ShareAt(first[s]), a, b);
       // Minus the sample's numerator is minus the line's less this constant.
-      const int64_t moves = line.Numerator(along_) - moved.Numerator(along_);
+      const int64_t moves = line.Numerator(startAlong_) - moved.Numerator(startAlong_);
       SampleAcross& sample = across[walking++];
       sample.sample = s;
       sample.quotient = FloorDiv(moves, line.Divisor());
       sample.threshold = line.Divisor() - (moves - sample.quotient * line.Divisor());
     }
     TabulateAcross(across, walking, line.Divisor());
+    KeepSteadyInRange();
   }
-  bool Pixel() const { return step_ < steps_; }
-  bool StaysBetween() const { return depthStaysBetween_ && coloursStayBetween_; }
-  // Runs forPixel(x, y, covered) for each pixel of the step with samples `covered`.
-  template <class ForPixel>
-  void ForEachPixel(ForPixel&& forPixel) const {
-    const uint32_t walking = Walking();
-    const PixelsAcross& across = pixelsAcross_[Carried()];
+  // Where the walk is: its step, the major pixel and the division across there, and
+  // what the steps have added to the colours and depths. Kept apart from the walk,
+  // which is only read while fragments are written, so that the compiler may keep
+  // it in registers.
+  struct Place {
+    uint32_t step;
+    int64_t along;
+    FloorSteps across;
+    Lanes colourAdded, depthAdded;
+  };
+  Place Start() const { return Place{0, startAlong_, startAcross_, Lanes{}, Lanes{}}; }
+  void Next(Place& place) const {
+    ++place.step;
+    place.along += direction_;
+    place.across.Next();
+    place.colourAdded += colourStep_;
+    place.depthAdded += depthStep_;
+  }
+  // The steps are counted from 0 to Steps(); those from SteadyFirst() to before
+  // SteadyEnd() are steady: every sample drawn walks them, with values that need
+  // no clamping. A line's colours leave their range near its ends, if anywhere.
+  uint32_t Steps() const { return steps_; }
+  uint32_t SteadyFirst() const { return steadyFirst_; }
+  uint32_t SteadyEnd() const { return steadyEnd_; }
+  bool XMajor() const { return xMajor_; }
+  // Runs forPixel(x, y, covered) for each pixel of the step on the target, with the
+  // samples `covered` there; kXMajor is XMajor().
+  template <bool kSteady, bool kXMajor, class ForPixel>
+  void ForEachPixel(const Place& place, ForPixel&& forPixel) const {
+    if (uint64_t(place.along) >= majorPixels_) return;
+    const uint32_t walking = kSteady ? walking_ : Walking(place.step);
+    const PixelsAcross& across = pixelsAcross_[Carried(place.across.Remainder())];
+    const int64_t nearest = -(place.across.Value() + lowestQuotient_);
     for (uint32_t taken = across.taken; taken; taken &= taken - 1) {
       const uint32_t j = __builtin_ctz(taken);
-      const uint32_t covered = across.samples[j] & walking;
-      if (!covered) continue;
-      const int64_t pixel = -(across_.Value() + lowestQuotient_ + int64_t(j));
-      forPixel(xMajor_ ? along_ : pixel, xMajor_ ? pixel : along_, covered);
+      // The table holds only samples that walk, all of which walk a steady step.
+      const uint32_t covered = kSteady ? across.samples[j] : across.samples[j] & walking;
+      const int64_t pixel = nearest - int64_t(j);
+      if ((!kSteady && !covered) || uint64_t(pixel) >= minorPixels_) continue;
+      forPixel(kXMajor ? place.along : pixel, kXMajor ? pixel : place.along, covered);
     }
   }
   // A fragment's values: its colour its first covered sample's, and each covered
-  // sample's depth its own. Clamped, the colour or the depth that may leave its
-  // range is worked out apart: a line's colours often do near its ends, its depth
-  // seldom.
-  template <bool kClamped>
-  void Values(Fragment& fragment) const {
+  // sample's depth its own; clamped but on a steady step.
+  template <bool kSteady>
+  void Values(const Place& place, Fragment& fragment) const {
     const uint32_t first = __builtin_ctz(fragment.covered);
-    const auto clamped = [&](uint32_t s, int c) {
-      return uint32_t(range_.Clamp(c, values_[s][c] + int64_t(step_) * valueStep_.of[c]));
-    };
-    if (!kClamped || coloursStayBetween_) {
-      StoreLanes(fragment.values + kColourValues, colourStart_[first] + colourAt_);
-    } else {
-      for (int c = kColourValues; c < kPixelValues; ++c) fragment.values[c] = clamped(first, c);
-    }
-    if (!kClamped || depthStaysBetween_) {
+    if (kSteady) {
+      StoreLanes(fragment.values + kColourValues, colourStart_[first] + place.colourAdded);
       for (uint32_t g = 0; g < depthGroups_; ++g) {
-        StoreLanes(fragment.depth + g * kLaneCount, depthStart_[g] + depthAt_);
+        StoreLanes(fragment.depth + g * kLaneCount, depthStart_[g] + place.depthAdded);
       }
-    } else {
-      for (uint32_t left = fragment.covered; left; left &= left - 1) {
-        const uint32_t s = __builtin_ctz(left);
-        fragment.depth[s] = clamped(s, kDepthValue);
-      }
+      return;
     }
-  }
-  void Next() {
-    ++step_;
-    along_ += direction_;
-    across_.Next();
-    colourAt_ += colourStep_;
-    depthAt_ += uint32_t(valueStep_.of[kDepthValue]);
+    const auto clamped = [&](uint32_t s, int c) {
+      return uint32_t(range_.Clamp(c, values_[s][c] + int64_t(place.step) * valueStep_.of[c]));
+    };
+    for (int c = kColourValues; c < kPixelValues; ++c) fragment.values[c] = clamped(first, c);
+    for (uint32_t left = fragment.covered; left; left &= left - 1) {
+      const uint32_t s = __builtin_ctz(left);
+      fragment.depth[s] = clamped(s, kDepthValue);
+    }
   }
 
  private:
@@ -268,33 +303,67 @@ class SampledLineWalk {
     uint32_t sample;
     int64_t quotient, threshold;
   };
-  // Sample s's values, `first` at its first pixel, stepped as the line's for `count`.
-  void StartValues(uint32_t s, const LineAxes::Values& first, int64_t count) {
+  // Sample s's values, `share` of the way from a's to b's at its first pixel (as
+  // LineAxes::ValuesAt rounds them), stepped as the line's. A value that does not
+  // step is clamped once here.
+  void StartValues(uint32_t s, double share, const double* a, const double* b) {
     int64_t* start = values_[s];
     for (int c = 0; c < kPixelValues; ++c) {
-      const int64_t value = first.of[c], step = valueStep_.of[c];
-      start[c] = value - int64_t(begin_[s]) * step;
-      bool& staysBetween = c == kDepthValue ? depthStaysBetween_ : coloursStayBetween_;
-      staysBetween = staysBetween && range_.Holds(c, value) &&
-                     range_.Holds(c, value + step * (count - 1));
+      const int64_t first = RoundToNearest(a[c] + share * (b[c] - a[c])), step = valueStep_.of[c];
+      start[c] = step ? first - int64_t(begin_[s]) * step : range_.Clamp(c, first);
     }
     colourStart_[s] = ColourLanes(start);
     SetLane(depthStart_, s, uint32_t(start[kDepthValue]));
   }
   void TabulateAcross(SampleAcross* samples, uint32_t count, int64_t divisor);
-  // The samples whose walks take this step.
-  uint32_t Walking() const {
-    if (step_ >= steadyFirst_ && step_ < steadyEnd_) return walking_;
+  // Narrows the steady steps to those where every walking sample's values lie in
+  // their range. The samples' values step alike: stepping up, they all lie in it
+  // from where the lowest reaches its low end to where the highest passes its high
+  // end; stepping down, the other way about.
+  void KeepSteadyInRange() {
+    if (!walking_) return;
+    int64_t first = steadyFirst_, end = std::min<int64_t>(steadyEnd_, steps_);
+    for (int c = 0; c < kPixelValues; ++c) {
+      int64_t lowest = INT64_MAX, highest = INT64_MIN;
+      for (uint32_t left = walking_; left; left &= left - 1) {
+        const int64_t value = values_[__builtin_ctz(left)][c];
+        lowest = std::min(lowest, value);
+        highest = std::max(highest, value);
+      }
+      const int64_t step = valueStep_.of[c], low = range_.low[c], high = range_.high[c];
+      if (step > 0) {
+        first = std::max(first, CeilDiv(low - lowest, step));
+        end = std::min(end, FloorDiv(high - highest, step) + 1);
+      } else if (step < 0) {
+        first = std::max(first, CeilDiv(highest - high, -step));
+        end = std::min(end, FloorDiv(lowest - low, -step) + 1);
+      }
+    }
+    steadyFirst_ = uint32_t(std::clamp<int64_t>(first, 0, steps_));
+    steadyEnd_ = uint32_t(std::clamp<int64_t>(end, steadyFirst_, steps_));
+  }
+  // The samples whose walks take the step.
+  uint32_t Walking(uint32_t step) const {
     uint32_t walking = 0;
-    for (uint32_t s = 0; s < kMostSamples; ++s) {
-      if (walking_ >> s & 1 && begin_[s] <= step_ && step_ < end_[s]) walking |= 1u << s;
+    for (uint32_t left = walking_; left; left &= left - 1) {
+      const uint32_t s = __builtin_ctz(left);
+      if (begin_[s] <= step && step < end_[s]) walking |= 1u << s;
     }
     return walking;
   }
-  // How many samples' thresholds the line's remainder reaches, halving the sorted
-  // thresholds without a branch.
-  uint32_t Carried() const {
-    const int64_t remainder = across_.Remainder();
+  // How many samples' thresholds the line's remainder reaches. Sorted, the ones
+  // reached come first: in lanes, where the words hold them (a line shorter than
+  // 2^15 pixels along), the first lane not reached; else halving the thresholds
+  // without a branch.
+  uint32_t Carried(int64_t remainder) const {
+    if (thresholdGroups_) {
+      const SignedLanes remainders = SignedLanes{} + int32_t(remainder);
+      Lanes reached{};
+      for (uint32_t g = 0; g < thresholdGroups_; ++g) {
+        reached |= reinterpret_cast<Lanes>(remainders > belowThresholds_[g]) & LaneBitsOf(g);
+      }
+      return __builtin_ctz(~OrOfLanes(reached));
+    }
     uint32_t carried = 0;
     for (uint32_t half = search_; half; half /= 2) {
       carried += thresholds_[carried + half - 1] <= remainder ? half : 0;
@@ -302,16 +371,23 @@ class SampledLineWalk {
     return carried;
   }
 
-  bool xMajor_, depthStaysBetween_ = true, coloursStayBetween_ = true;
-  int64_t along_ = 0, direction_;
+  bool xMajor_;
+  int64_t direction_;
+  uint64_t majorPixels_, minorPixels_;
+  // The major pixel of step 0 and the division across there.
+  int64_t startAlong_ = 0;
+  FloorSteps startAcross_;
   // Sample s walks from step begin_[s] to before end_[s]; every sample drawn that
-  // walks at all (walking_) does from steadyFirst_ to before steadyEnd_.
-  uint32_t step_ = 0, steps_ = 0, steadyFirst_ = 0, steadyEnd_ = 0, walking_ = 0;
+  // walks at all (walking_) does on the steady steps.
+  uint32_t steps_ = 0, steadyFirst_ = 0, steadyEnd_ = 0, walking_ = 0;
   uint32_t begin_[kMostSamples], end_[kMostSamples];
-  FloorSteps across_;
   int64_t lowestQuotient_ = 0;
   uint32_t search_ = 0;
   int64_t thresholds_[2 * kMostSamples];
+  // The thresholds less one in lanes, padded with ones never reached, and how many
+  // groups of them there are; none when they do not fit the lanes' words.
+  uint32_t thresholdGroups_ = 0;
+  SignedLanes belowThresholds_[kMostSamples / kLaneCount];
   // For each number of samples carried, the samples in each pixel from the lowest
   // quotient's on, and which of those pixels take any.
   struct PixelsAcross {
@@ -319,13 +395,12 @@ class SampledLineWalk {
     uint32_t taken;
   } pixelsAcross_[kMostSamples + 1] = {};
   // Each sample's values at step 0, and the steps; as words, colours a sample's
-  // lanes and depths a lane a sample, with what the steps have added.
+  // lanes and depths a lane a sample.
   int64_t values_[kMostSamples][kPixelValues];
   LineAxes::Values valueStep_;
   uint32_t depthGroups_;
   Lanes colourStart_[kMostSamples], depthStart_[kMostSamples / kLaneCount] = {};
-  Lanes colourAt_ = {}, colourStep_;
-  uint32_t depthAt_ = 0;
+  Lanes colourStep_, depthStep_;
   ValueRange range_;
 };
 
@@ -341,6 +416,12 @@ void SampledLineWalk::TabulateAcross(SampleAcross* samples, uint32_t count, int6
   }
   search_ = padded / 2;
   if (!count) return;
+  if (divisor <= INT32_MAX) {
+    thresholdGroups_ = (count + kLaneCount - 1) / kLaneCount;
+    for (uint32_t k = 0; k < thresholdGroups_ * kLaneCount; ++k) {
+      SetLane(belowThresholds_, k, k < count ? int32_t(samples[k].threshold - 1) : INT32_MAX);
+    }
+  }
   lowestQuotient_ = samples[0].quotient;
   for (uint32_t k = 1; k < count; ++k) {
     lowestQuotient_ = std::min(lowestQuotient_, samples[k].quotient);
@@ -406,19 +487,27 @@ void Rasterizer::SampledLine(Position start, Position end, const double* a, cons
     offsets[sample] = offset;
     drawn |= 1u << sample;
   });
-  SampledLineWalk walk(line, a, b, lastPixel, offsets, drawn, colour_.Samples());
+  const SampledLineWalk walk(line, a, b, lastPixel, offsets, drawn, colour_.Samples(),
+                             colour_.Width(), colour_.Height());
+  SampledLineWalk::Place place = walk.Start();
   Fragments fragments(*this);
-  const auto draw = [&](auto clamped) {
-    for (; walk.Pixel(); walk.Next()) {
-      walk.ForEachPixel([&](int64_t x, int64_t y, uint32_t covered) {
-        if (!OnTarget(x, y)) return;
+  // Compiled for each major axis, so that a pixel's place is not chosen at each.
+  const auto draw = [&](auto steady, auto xMajor, uint32_t end) {
+    constexpr bool kSteady = decltype(steady)::value, kXMajor = decltype(xMajor)::value;
+    for (; place.step < end; walk.Next(place)) {
+      walk.ForEachPixel<kSteady, kXMajor>(place, [&](int64_t x, int64_t y, uint32_t covered) {
         Fragment& fragment = fragments.Add(x, y);
         fragment.covered = covered;
-        walk.Values<decltype(clamped)::value>(fragment);
+        walk.Values<kSteady>(place, fragment);
       });
     }
   };
-  walk.StaysBetween() ? draw(std::false_type{}) : draw(std::true_type{});
+  const auto drawAll = [&](auto xMajor) {
+    draw(std::false_type{}, xMajor, walk.SteadyFirst());
+    draw(std::true_type{}, xMajor, walk.SteadyEnd());
+    draw(std::false_type{}, xMajor, walk.Steps());
+  };
+  walk.XMajor() ? drawAll(std::true_type{}) : drawAll(std::false_type{});
 }
 
 void Rasterizer::Point(const ScreenVertex& point) {
