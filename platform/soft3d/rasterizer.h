@@ -178,8 +178,8 @@ class Rasterizer {
     // A new fragment of pixel (x, y), on the target, for the caller to fill in.
     Fragment& Add(int64_t x, int64_t y) {
       assert(rasterizer_.OnTarget(x, y));
-      if (count_ == kBatch) Flush();
-      Fragment& fragment = fragments_[count_++];
+      if (next_ == fragments_ + kBatch) Flush();
+      Fragment& fragment = *next_++;
       fragment.x = uint32_t(x);
       fragment.y = uint32_t(y);
       return fragment;
@@ -188,12 +188,15 @@ class Rasterizer {
    private:
     static constexpr uint32_t kBatch = 64;
     void Flush() {
-      rasterizer_.writeFragments_(rasterizer_.fragmentTarget_, fragments_, count_);
-      count_ = 0;
+      rasterizer_.writeFragments_(rasterizer_.fragmentTarget_, fragments_,
+                                  uint32_t(next_ - fragments_));
+      next_ = fragments_;
     }
     Rasterizer& rasterizer_;
     Fragment fragments_[kBatch];
-    uint32_t count_ = 0;
+    // The next to fill in: a pointer, which the words stored in a fragment cannot
+    // be, so that it need not be read again after them.
+    Fragment* next_ = fragments_;
   };
 
   PixelBuffer& colour_;
