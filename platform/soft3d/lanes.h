@@ -104,4 +104,27 @@ void SetLane(Group* groups, uint32_t i, Value value) {
 // mask that OrOfLanes folds into one word.
 inline Lanes LaneBitsOf(uint32_t g) { return Lanes{1, 2, 4, 8} << (g * kLaneCount); }
 
+// Two doubles handled as one: values on a plane, worked out before they become words.
+using DoublePair = double __attribute__((vector_size(16)));
+inline DoublePair LoadPair(const double* values) {
+  DoublePair pair;
+  std::memcpy(&pair, values, sizeof pair);
+  return pair;
+}
+// Lane by lane within 0 and `highest`, as std::clamp keeps a value.
+inline DoublePair ClampPair(DoublePair value, DoublePair highest) {
+  using Mask = int64_t __attribute__((vector_size(16)));
+  const Mask below = reinterpret_cast<Mask>(value < 0.0);
+  value = reinterpret_cast<DoublePair>(reinterpret_cast<Mask>(value) & ~below);
+  const Mask above = reinterpret_cast<Mask>(value > highest);
+  return reinterpret_cast<DoublePair>((reinterpret_cast<Mask>(value) & ~above) |
+                                      (reinterpret_cast<Mask>(highest) & above));
+}
+// Into two words, rounded toward zero: the lanes must hold what a word does.
+inline void StoreTruncated(uint32_t* words, DoublePair value) {
+  using Words = int32_t __attribute__((vector_size(8)));
+  const Words truncated = __builtin_convertvector(value, Words);
+  std::memcpy(words, &truncated, sizeof truncated);
+}
+
 }  // namespace soft3d

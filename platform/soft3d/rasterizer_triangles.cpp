@@ -491,10 +491,12 @@ __attribute__((always_inline)) inline void Rasterizer::FillEdge(
     if (centre.Covers(x)) {
       for (int c = kColourValues; c < kValues; ++c) fragment.values[c] = centre.At(c, x);
     } else {
-      for (int c = kColourValues; c < kValues; ++c) {
-        const double value =
-            gradients.at[c] + gradients.perX[c] * double(x) + gradients.perY[c] * double(y);
-        fragment.values[c] = uint32_t(int64_t(std::clamp(value, 0.0, kHighest[c])));
+      // Two channels at a time, the same arithmetic as one at a time.
+      for (int c = kColourValues; c < kValues; c += 2) {
+        const DoublePair value = LoadPair(gradients.at + c) +
+                                 LoadPair(gradients.perX + c) * double(x) +
+                                 LoadPair(gradients.perY + c) * double(y);
+        StoreTruncated(fragment.values + c, ClampPair(value, LoadPair(kHighest + c)));
       }
     }
   }
