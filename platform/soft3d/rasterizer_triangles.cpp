@@ -47,7 +47,6 @@ void RowsOf(const Rasterizer::Position* corners, int64_t height, int64_t* top, i
 // from the left when it rises, from the right when it falls.
 class TriangleRows {
  public:
-  TriangleRows() = default;
   // Corners clockwise on the screen, on a target `width` pixels wide.
   TriangleRows(const Rasterizer::Position* corners, int64_t top, int64_t width) : width_(width) {
     for (int i = 0; i < 3; ++i) {
@@ -177,47 +176,53 @@ void Rasterizer::FillTriangle(const Position* corners, const Gradients& gradient
 }
 
 // The pixel centres of a multisampled triangle's rows: each row's pixels inside and
-// their values as a span, exactly as a triangle drawn with one sample a pixel gives
-// them.
+// their colours as a span, exactly as a triangle drawn with one sample a pixel gives
+// them. The pixels inside come from the samples' edges (SampleCoverage), which step
+// the centre's too; the depth comes from the samples, so the span's is left at 0.
 class CentreRows {
  public:
+  // The rows asked are those from `first` on.
   void Start(const Rasterizer::Position* corners, const Rasterizer::Gradients& gradients,
-             int64_t width, int64_t height) {
+             int64_t height, int64_t first) {
     gradients_ = &gradients;
     RowsOf(corners, height, &top_, &bottom_);
-    rows_ = TriangleRows(corners, top_, width);
-    int64_t step[kPixelValues];
-    for (int c = 0; c < kPixelValues; ++c) {
+    int64_t step[kPixelValues] = {};
+    for (int c = kColourValues; c < kPixelValues; ++c) {
       step[c] = std::llround(gradients.perX[c]);
       row_[c] = gradients.at[c] + gradients.perY[c] * double(top_);
+      // The samples' first row may lie below the centres': the values are stepped
+      // to it as one sample a pixel steps them.
+      for (int64_t y = top_; y < first; ++y) row_[c] += gradients.perY[c];
     }
     steps_ = SpanSteps(step);
     span_ = Span{};
   }
-  // Moves to row y, the next after the last (from any row above the top on).
-  void Row(int64_t y) {
+  // Moves to row y, the next after the last, whose centres inside are left to right
+  // when it is one of the triangle's rows.
+  void Row(int64_t y, int64_t left, int64_t right) {
     left_ = 0;
     right_ = -1;
     if (y < top_ || y > bottom_) return;
-    rows_.Next(&left_, &right_);
+    left_ = left;
+    right_ = right;
     if (left_ <= right_) {
       span_.x = uint32_t(left_);
       span_.y = uint32_t(y);
       span_.count = uint32_t(right_ - left_ + 1);
       span_.steps = &steps_;
       if (gradients_->stayInRange) {
-        for (int c = 0; c < kPixelValues; ++c) {
+        for (int c = kColourValues; c < kPixelValues; ++c) {
           span_.first[c] = uint32_t(int64_t(row_[c] + gradients_->perX[c] * double(left_)));
         }
       } else {
-        double first[kPixelValues];
-        for (int c = 0; c < kPixelValues; ++c) {
+        double first[kPixelValues] = {};
+        for (int c = kColourValues; c < kPixelValues; ++c) {
           first[c] = row_[c] + gradients_->perX[c] * double(left_);
         }
         Rasterizer::ClampSpan(span_, first, &ending_);
       }
     }
-    for (int c = 0; c < kPixelValues; ++c) row_[c] += gradients_->perY[c];
+    for (int c = kColourValues; c < kPixelValues; ++c) row_[c] += gradients_->perY[c];
   }
   int64_t Left() const { return left_; }
   int64_t Right() const { return right_; }
@@ -230,7 +235,6 @@ class CentreRows {
 
  private:
   const Rasterizer::Gradients* gradients_ = nullptr;
-  TriangleRows rows_;
   int64_t top_ = 0, bottom_ = -1, left_ = 0, right_ = -1;
   double row_[kPixelValues] = {};
   SpanSteps steps_, ending_;
@@ -244,7 +248,8 @@ class CentreRows {
 // and the constant's, with a carry when their remainders reach the divisor. The
 // samples are worked out four at a time, in lanes: lane s % 4 of group s / 4 is
 // sample s's (the loops over groups are bounded by kGroups too, so that they
-// unroll). A level edge only bounds each sample's rows.
+// unroll). A level edge only bounds each sample's rows. The centre's bounds are
+// the quotients alone, and so its row's pixels come along (for CentreRows).
 class SampleCoverage {
  public:
   // offsets[s] is sample s's; the samples of `drawn` are drawn, the others cover
@@ -278,8 +283,16 @@ class SampleCoverage {
                      perY * double(top_);
     }
     depthStep_ = std::llround(perX);
+    // A level plane gives each sample one depth over the whole triangle.
+    levelDepth_ = perX == 0 && perY == 0;
+    if (levelDepth_) {
+      std::fill(left_, left_ + samples, 0);
+      RowDepths();
+    }
     // Every row for the samples drawn, none for the others and the lanes past them.
     int64_t rowFrom[kGroups * kLaneCount], rowTo[kGroups * kLaneCount];
+    centreFrom_ = top_;
+    centreTo_ = bottom_;
     for (uint32_t s = 0; s < kGroups * kLaneCount; ++s) {
       const bool isDrawn = s < samples && (drawn >> s & 1);
       rowFrom[s] = isDrawn ? top_ : bottom_ + 1;
@@ -297,14 +310,15 @@ class SampleCoverage {
       if (dy == 0) {
         // A sample lies inside while k + the sample's constant, stepping by kStep a
         // row, stays at least 0: below the edge when it runs right, above it when left.
-        for (uint32_t s = 0; s < samples; ++s) {
-          const int64_t moved = k + dx * offsets[s].y;
+        const auto bound = [&](int64_t moved, int64_t* from, int64_t* to) {
           if (dx > 0) {
-            rowFrom[s] = std::max(rowFrom[s], top_ + CeilDiv(-moved, kStep));
+            *from = std::max(*from, top_ + CeilDiv(-moved, kStep));
           } else {
-            rowTo[s] = std::min(rowTo[s], top_ + FloorDiv(moved, -kStep));
+            *to = std::min(*to, top_ + FloorDiv(moved, -kStep));
           }
-        }
+        };
+        for (uint32_t s = 0; s < samples; ++s) bound(k + dx * offsets[s].y, &rowFrom[s], &rowTo[s]);
+        bound(k, &centreFrom_, &centreTo_);
         continue;
       }
       Edge& edge = edges_[edgeCount_++];
@@ -342,8 +356,15 @@ class SampleCoverage {
     // far outside any row either way. The carry compares remainders of up to 2^38
     // in two halves.
     SignedLanes bound[3], high[3], low[3];
+    centreLeft_ = 0;
+    centreRight_ = y_ >= centreFrom_ && y_ <= centreTo_ ? width_ - 1 : -1;
     for (uint32_t e = 0; e < edgeCount_; ++e) {
       const FloorSteps& steps = edges_[e].bound;
+      if (edges_[e].left) {
+        centreLeft_ = std::max(centreLeft_, -steps.Value());
+      } else {
+        centreRight_ = std::min(centreRight_, steps.Value());
+      }
       bound[e] = SignedLanes{} + int32_t(std::clamp<int64_t>(steps.Value(), -kFar, kFar));
       high[e] = SignedLanes{} + int32_t(steps.Remainder() >> 31);
       low[e] = SignedLanes{} + int32_t(steps.Remainder() & kLow);
@@ -379,16 +400,7 @@ class SampleCoverage {
     last_ = HighestLane(last);
     sharedFirst_ = HighestLane(sharedFirst);
     sharedLast_ = LowestLane(sharedLast);
-    // Every sample's, covered or not: without a branch the loop is shorter.
-    const double perX = gradients_.perX[kDepthValue], perY = gradients_.perY[kDepthValue];
-    for (uint32_t s = 0; s < samples_; ++s) {
-      const double first = depthRow_[s] + perX * double(left_[s]);
-      depthFirst_[s] = gradients_.stayInRange
-                           ? int64_t(first)
-                           : int64_t(std::clamp(first, 0.0, kHighest[kDepthValue]));
-      depthAtZero_[s] = uint32_t(depthFirst_[s]) - uint32_t(depthStep_) * uint32_t(left_[s]);
-      depthRow_[s] += perY;
-    }
+    if (!levelDepth_) RowDepths();
     for (uint32_t e = 0; e < edgeCount_; ++e) edges_[e].bound.Next();
     ++y_;
   }
@@ -398,6 +410,9 @@ class SampleCoverage {
   int64_t Last() const { return last_; }
   int64_t SharedFirst() const { return sharedFirst_; }
   int64_t SharedLast() const { return sharedLast_; }
+  // The row's pixels whose centres lie inside (none when left > right).
+  int64_t CentreLeft() const { return centreLeft_; }
+  int64_t CentreRight() const { return centreRight_; }
   // Bit s for each sample s that covers pixel x of the row.
   uint32_t CoveredAt(int64_t x) const {
     const SignedLanes at = SignedLanes{} + int32_t(x);
@@ -447,6 +462,19 @@ class SampleCoverage {
  private:
   static constexpr uint32_t kGroups = PixelBuffer::kMostSamples / kLaneCount;
   static constexpr int64_t kFar = int64_t(1) << 30, kLow = (int64_t(1) << 31) - 1;
+  // Each sample's depth at its row's first pixel, and on to the next row.
+  void RowDepths() {
+    // Every sample's, covered or not: without a branch the loop is shorter.
+    const double perX = gradients_.perX[kDepthValue], perY = gradients_.perY[kDepthValue];
+    for (uint32_t s = 0; s < samples_; ++s) {
+      const double first = depthRow_[s] + perX * double(left_[s]);
+      depthFirst_[s] = gradients_.stayInRange
+                           ? int64_t(first)
+                           : int64_t(std::clamp(first, 0.0, kHighest[kDepthValue]));
+      depthAtZero_[s] = uint32_t(depthFirst_[s]) - uint32_t(depthStep_) * uint32_t(left_[s]);
+      depthRow_[s] += perY;
+    }
+  }
   // An edge that is not level: one that bounds the rows from the left or the right.
   struct Edge {
     bool left;
@@ -460,7 +488,9 @@ class SampleCoverage {
   uint32_t samples_, groups_;
   int32_t width_;
   int64_t top_, bottom_, y_, depthStep_;
+  bool levelDepth_;
   int64_t first_ = 0, last_ = -1, sharedFirst_ = 0, sharedLast_ = -1;
+  int64_t centreFrom_, centreTo_, centreLeft_ = 0, centreRight_ = -1;
   Edge edges_[3] = {};
   uint32_t edgeCount_ = 0;
   double depthRow_[PixelBuffer::kMostSamples];
@@ -486,14 +516,14 @@ void Rasterizer::FillSampledTriangle(const Position* corners, const Gradients& g
   });
   SampleCoverage coverage(corners, gradients, offsets, samples, drawn, width, height);
   CentreRows centre;
-  centre.Start(corners, gradients, width, height);
+  centre.Start(corners, gradients, height, coverage.Top());
   // Every sample drawn: the pixels all of whose samples are inside may share one colour.
   const bool mayShare = drawn == (1u << samples) - 1 && colour_.SharesSamples();
 
   Fragments fragments(*this);
   for (int64_t y = coverage.Top(); y <= coverage.Bottom(); ++y) {
-    centre.Row(y);
     coverage.Row();
+    centre.Row(y, coverage.CentreLeft(), coverage.CentreRight());
     const int64_t first = coverage.First(), last = coverage.Last();
     if (first > last) continue;
     int64_t sharedFirst = std::max(coverage.SharedFirst(), centre.Left());
