@@ -158,6 +158,19 @@ class PixelBuffer {
       }
       return true;
     }
+    // The same, and then in *notes whether TakeAs(run, raw) would take them: one
+    // walk over the tiles for both.
+    bool AllClearedNoting(const Run& run, uint32_t raw, bool* notes) const {
+      const Records records(buffer_);
+      bool others = false;
+      for (uint32_t t = run.first; t <= run.last; ++t) {
+        const Tile& tile = records.At(y_, t);
+        if (tile.written & run.In(t)) return false;
+        others = others || ((tile.written & ~tile.apart) && tile.noted != raw);
+      }
+      *notes = buffer_.notes_ && !others;
+      return true;
+    }
     // For a writer that stores all of the pixels, which hold the clear, in memory.
     void Take(const Run& run) {
       for (uint32_t t = run.first; t <= run.last; ++t) {
@@ -171,16 +184,22 @@ class PixelBuffer {
     // another value.
     bool TakeAs(const Run& run, uint32_t raw) {
       if (!buffer_.notes_) return false;
+      const Records records(buffer_);
       for (uint32_t t = run.first; t <= run.last; ++t) {
-        const Tile& tile = buffer_.Record(y_, t);
+        const Tile& tile = records.At(y_, t);
         if ((tile.written & ~tile.apart) && tile.noted != raw) return false;
       }
+      Note(run, raw);
+      return true;
+    }
+    // TakeAs, once it is known to take them.
+    void Note(const Run& run, uint32_t raw) {
+      const Records records(buffer_);
       for (uint32_t t = run.first; t <= run.last; ++t) {
-        Tile& tile = buffer_.Record(y_, t);
+        Tile& tile = records.At(y_, t);
         tile.written |= run.In(t);
         tile.noted = raw;
       }
-      return true;
     }
     // Makes the memory of the pixels hold their values (see PixelBuffer::Ready).
     void Ready(const Run& run) {
@@ -214,13 +233,15 @@ class PixelBuffer {
     std::memcpy(&raw, Row(y) + size_t(x) * bytesPerPixel_, bytesPerPixel_);
     return raw;
   }
-  // Pixels [left, right) of row y, whose samples are about to take one colour in
-  // sample 0's plane.
-  void ShareSamples(uint32_t y, const Run& run) {
+  // Pixels [left, right) of row y, whose samples took one colour in sample 0's
+  // plane; `changed` when it differs from what the memory held.
+  void ShareSamples(uint32_t y, const Run& run, bool changed) {
+    const Records records(*this);
     for (uint32_t t = run.first; t <= run.last; ++t) {
-      Tile& tile = Record(y, t);
+      Tile& tile = records.At(y, t);
       tile.written |= run.In(t);
       tile.apart &= ~run.In(t);
+      tile.changed = tile.changed || changed;
     }
   }
 

@@ -569,22 +569,26 @@ bool Rasterizer::FillShared(uint32_t y, int64_t first, int64_t last, const Span&
   const PixelBuffer::Run run(uint32_t(first), uint32_t(last + 1));
   const uint32_t samples = colour_.Samples();
   if (depth_) {
-    PixelBuffer::TileRow tiles = depth_->Tiles(y);
-    if (!coverage.FlatRows() || !tiles.AllCleared(run)) return false;
+    if (!coverage.FlatRows()) return false;
     uint32_t raw[PixelBuffer::kMostSamples] = {};
     bool oneDepth = true;
     if (coverage.SameDepths()) {
       if (!PassesOverCleared(coverage.Depth(0, first), &raw[0])) return false;
-      std::fill(raw + 1, raw + samples, raw[0]);
     } else {
       for (uint32_t sample = 0; sample < samples; ++sample) {
         if (!PassesOverCleared(coverage.Depth(sample, first), &raw[sample])) return false;
         oneDepth = oneDepth && raw[sample] == raw[0];
       }
     }
+    PixelBuffer::TileRow tiles = depth_->Tiles(y);
+    bool notes;
+    if (!tiles.AllClearedNoting(run, raw[0], &notes)) return false;
     // Where the samples' depths differ, or the tiles note another, the depths go to
     // memory: the run passes at every pixel all the same.
-    if (!oneDepth || !tiles.TakeAs(run, raw[0])) {
+    if (oneDepth && notes) {
+      tiles.Note(run, raw[0]);
+    } else {
+      if (oneDepth) std::fill(raw + 1, raw + samples, raw[0]);
       tiles.Take(run);
       const uint32_t bytes = BytesPerPixel(depth_->Format());
       for (uint32_t x = uint32_t(first); x <= uint32_t(last); ++x) {
@@ -594,14 +598,13 @@ bool Rasterizer::FillShared(uint32_t y, int64_t first, int64_t last, const Span&
       }
     }
   }
-  colour_.ShareSamples(y, run);
   Span shared = centre;
-  for (int c = 0; c < kValues; ++c) {
+  for (int c = kColourValues; c < kValues; ++c) {
     shared.first[c] = centre.first[c] + centre.steps->Step(c) * uint32_t(first - centre.x);
   }
   shared.x = uint32_t(first);
   shared.count = uint32_t(last - first + 1);
-  if (writers_.colourOverCleared(target_, shared)) colour_.Tiles(y).NoteChanged(run);
+  colour_.ShareSamples(y, run, writers_.colourOverCleared(target_, shared));
   return true;
 }
 
