@@ -248,7 +248,8 @@ class CentreRows {
 // and the constant's, with a carry when their remainders reach the divisor. The
 // samples are worked out four at a time, in lanes: lane s % 4 of group s / 4 is
 // sample s's (the loops over groups are bounded by kGroups too, so that they
-// unroll). A level edge only bounds each sample's rows. The centre's bounds are
+// unroll), and the lanes past the last sample stand for sample 0 again, so that they
+// change no row's first, last or shared pixel. A level edge only bounds each sample's rows. The centre's bounds are
 // the quotients alone, and so its row's pixels come along (for CentreRows).
 class SampleCoverage {
  public:
@@ -260,6 +261,7 @@ class SampleCoverage {
       : gradients_(gradients),
         samples_(samples),
         groups_((samples + kLaneCount - 1) / kLaneCount),
+        sampleBits_(uint32_t((uint64_t(1) << samples) - 1)),
         width_(int32_t(width)) {
     top_ = height;
     bottom_ = -1;
@@ -289,15 +291,20 @@ class SampleCoverage {
       std::fill(left_, left_ + samples, 0);
       RowDepths();
     }
-    // Every row for the samples drawn, none for the others and the lanes past them.
-    int64_t rowFrom[kGroups * kLaneCount], rowTo[kGroups * kLaneCount];
+    // Every row for the samples drawn, none for the others.
+    constexpr uint32_t kLanes = kGroups * kLaneCount;
+    int64_t rowFrom[kLanes], rowTo[kLanes];
+    SampleOffset laneOffsets[kLanes];
     centreFrom_ = top_;
     centreTo_ = bottom_;
-    for (uint32_t s = 0; s < kGroups * kLaneCount; ++s) {
-      const bool isDrawn = s < samples && (drawn >> s & 1);
+    samplesBounded_ = drawn != (1u << samples) - 1;
+    for (uint32_t s = 0; s < kLanes; ++s) {
+      const uint32_t sample = s < samples ? s : 0;
+      const bool isDrawn = drawn >> sample & 1;
+      laneOffsets[s] = offsets[sample];
       rowFrom[s] = isDrawn ? top_ : bottom_ + 1;
       rowTo[s] = isDrawn ? bottom_ : top_ - 1;
-      SetLane(real_, s, isDrawn ? -1 : 0);
+      SetLane(real_, s, s < samples ? -1 : 0);
     }
     for (int e = 0; e < 3; ++e) {
       const Rasterizer::Position& from = corners[e];
@@ -317,16 +324,20 @@ class SampleCoverage {
             *to = std::min(*to, top_ + FloorDiv(moved, -kStep));
           }
         };
-        for (uint32_t s = 0; s < samples; ++s) bound(k + dx * offsets[s].y, &rowFrom[s], &rowTo[s]);
+        for (uint32_t s = 0; s < kLanes; ++s) {
+          bound(k + dx * laneOffsets[s].y, &rowFrom[s], &rowTo[s]);
+        }
         bound(k, &centreFrom_, &centreTo_);
+        samplesBounded_ = true;
         continue;
       }
       Edge& edge = edges_[edgeCount_++];
       edge.left = dy < 0;
       const int64_t divisor = std::llabs(dy) * kSubpixels;
       edge.bound = FloorSteps(k, kStep, divisor);
-      for (uint32_t s = 0; s < samples; ++s) {
-        const int64_t moved = dx * offsets[s].y - dy * offsets[s].x;
+      narrowRemainders_ = narrowRemainders_ && divisor <= kLow;
+      for (uint32_t s = 0; s < kLanes; ++s) {
+        const int64_t moved = dx * laneOffsets[s].y - dy * laneOffsets[s].x;
         const int64_t quotient = FloorDiv(moved, divisor);
         const int64_t carryFrom = divisor - (moved - quotient * divisor);
         // Positions within 2^20 pixels and offsets within half a pixel keep both
@@ -342,7 +353,7 @@ class SampleCoverage {
     const auto near = [&](int64_t row) {
       return int32_t(std::min(std::max(row, top_ - 1), bottom_ + 1));
     };
-    for (uint32_t s = 0; s < kGroups * kLaneCount; ++s) {
+    for (uint32_t s = 0; s < kLanes; ++s) {
       SetLane(rowFrom_, s, near(rowFrom[s]));
       SetLane(rowTo_, s, near(rowTo[s]));
     }
@@ -351,61 +362,14 @@ class SampleCoverage {
   int64_t Bottom() const { return bottom_; }
   // Moves to the next row, from Top() on.
   void Row() {
-    // A sample's bound is the centre's quotient, which is kept within +-2^30 here,
-    // and its own constant's, within 2^29 + 1: past 2^30 - 2^29 - 2 the bound lies
-    // far outside any row either way. The carry compares remainders of up to 2^38
-    // in two halves.
-    SignedLanes bound[3], high[3], low[3];
-    centreLeft_ = 0;
-    centreRight_ = y_ >= centreFrom_ && y_ <= centreTo_ ? width_ - 1 : -1;
-    for (uint32_t e = 0; e < edgeCount_; ++e) {
-      const FloorSteps& steps = edges_[e].bound;
-      if (edges_[e].left) {
-        centreLeft_ = std::max(centreLeft_, -steps.Value());
-      } else {
-        centreRight_ = std::min(centreRight_, steps.Value());
-      }
-      bound[e] = SignedLanes{} + int32_t(std::clamp<int64_t>(steps.Value(), -kFar, kFar));
-      high[e] = SignedLanes{} + int32_t(steps.Remainder() >> 31);
-      low[e] = SignedLanes{} + int32_t(steps.Remainder() & kLow);
+    if (narrowRemainders_) {
+      RowOf<true>();
+    } else {
+      RowOf<false>();
     }
-    const SignedLanes y = SignedLanes{} + int32_t(y_), width = SignedLanes{} + width_;
-    const SignedLanes none = SignedLanes{} - 1, zero = SignedLanes{};
-    SignedLanes first = width, last = none, sharedFirst = zero, sharedLast = width + none;
-    for (uint32_t g = 0; g < kGroups && g < groups_; ++g) {
-      SignedLanes left = zero, right = width + none;
-      for (uint32_t e = 0; e < edgeCount_; ++e) {
-        const Edge& edge = edges_[e];
-        const SignedLanes carry = (high[e] > edge.carryHigh[g]) |
-                                  ((high[e] == edge.carryHigh[g]) & (low[e] >= edge.carryLow[g]));
-        const SignedLanes at = bound[e] + edge.quotient[g] - carry;
-        if (edge.left) {
-          left = Max(left, -at);
-        } else {
-          right = Min(right, at);
-        }
-      }
-      const SignedLanes alive = (y >= rowFrom_[g]) & (y <= rowTo_[g]);
-      left = Min(left, width);
-      right = Select(alive, Max(right, none), none);
-      std::memcpy(left_ + g * kLaneCount, &left, sizeof left);
-      std::memcpy(right_ + g * kLaneCount, &right, sizeof right);
-      const SignedLanes covers = left <= right;
-      first = Min(first, Select(covers, left, width));
-      last = Max(last, Select(covers, right, none));
-      sharedFirst = Max(sharedFirst, Select(real_[g], left, zero));
-      sharedLast = Min(sharedLast, Select(real_[g], right, width));
-    }
-    first_ = LowestLane(first);
-    last_ = HighestLane(last);
-    sharedFirst_ = HighestLane(sharedFirst);
-    sharedLast_ = LowestLane(sharedLast);
-    if (!levelDepth_) RowDepths();
-    for (uint32_t e = 0; e < edgeCount_; ++e) edges_[e].bound.Next();
-    ++y_;
   }
   // The row's pixels that some sample covers, first to last, and those that every
-  // sample drawn covers.
+  // sample covers (none unless every sample is drawn).
   int64_t First() const { return first_; }
   int64_t Last() const { return last_; }
   int64_t SharedFirst() const { return sharedFirst_; }
@@ -423,7 +387,7 @@ class SampleCoverage {
       std::memcpy(&right, right_ + g * kLaneCount, sizeof right);
       covered |= reinterpret_cast<Lanes>((at >= left) & (at <= right)) & LaneBitsOf(g);
     }
-    return OrOfLanes(covered);
+    return OrOfLanes(covered) & sampleBits_;
   }
   // Whether the depth is the same along each sample's rows, and whether it is the
   // same for every sample too.
@@ -462,6 +426,71 @@ class SampleCoverage {
  private:
   static constexpr uint32_t kGroups = PixelBuffer::kMostSamples / kLaneCount;
   static constexpr int64_t kFar = int64_t(1) << 30, kLow = (int64_t(1) << 31) - 1;
+  // Row with remainders (divisors) of 31 bits at most, or more.
+  template <bool kNarrow>
+  void RowOf() {
+    // A sample's bound is the centre's quotient, which is kept within +-2^30 here,
+    // and its own constant's, within 2^29 + 1: past 2^30 - 2^29 - 2 the bound lies
+    // far outside any row either way. The carry compares remainders of up to 2^38,
+    // in two halves unless they are narrow.
+    SignedLanes bound[3], high[3], low[3];
+    centreLeft_ = 0;
+    centreRight_ = y_ >= centreFrom_ && y_ <= centreTo_ ? width_ - 1 : -1;
+    for (uint32_t e = 0; e < edgeCount_; ++e) {
+      const FloorSteps& steps = edges_[e].bound;
+      if (edges_[e].left) {
+        centreLeft_ = std::max(centreLeft_, -steps.Value());
+      } else {
+        centreRight_ = std::min(centreRight_, steps.Value());
+      }
+      bound[e] = SignedLanes{} + int32_t(std::clamp<int64_t>(steps.Value(), -kFar, kFar));
+      high[e] = SignedLanes{} + int32_t(steps.Remainder() >> 31);
+      low[e] = SignedLanes{} + int32_t(steps.Remainder() & kLow);
+    }
+    const SignedLanes y = SignedLanes{} + int32_t(y_), width = SignedLanes{} + width_;
+    const SignedLanes none = SignedLanes{} - 1, zero = SignedLanes{};
+    // The rows' first and last pixels, and the shared ones', negated where the
+    // largest is asked, so that one reduction gives the four.
+    SignedLanes first = width, lastNegated = SignedLanes{} + 1, sharedFirstNegated = zero,
+                sharedLast = width + none;
+    for (uint32_t g = 0; g < kGroups && g < groups_; ++g) {
+      SignedLanes left = zero, right = width + none;
+      for (uint32_t e = 0; e < edgeCount_; ++e) {
+        const Edge& edge = edges_[e];
+        SignedLanes carry = low[e] >= edge.carryLow[g];
+        if constexpr (!kNarrow) {
+          carry = (high[e] > edge.carryHigh[g]) | ((high[e] == edge.carryHigh[g]) & carry);
+        }
+        const SignedLanes at = bound[e] + edge.quotient[g] - carry;
+        if (edge.left) {
+          left = Max(left, -at);
+        } else {
+          right = Min(right, at);
+        }
+      }
+      // Past the width, and so covering nothing, the depth's steps stay small.
+      left = Min(left, width);
+      if (samplesBounded_) {
+        const SignedLanes alive = (y >= rowFrom_[g]) & (y <= rowTo_[g]);
+        right = Select(alive, right, none);
+      }
+      std::memcpy(left_ + g * kLaneCount, &left, sizeof left);
+      std::memcpy(right_ + g * kLaneCount, &right, sizeof right);
+      const SignedLanes covers = left <= right;
+      first = Min(first, Select(covers, left, width));
+      lastNegated = Min(lastNegated, Select(covers, -right, SignedLanes{} + 1));
+      sharedFirstNegated = Min(sharedFirstNegated, -left);
+      sharedLast = Min(sharedLast, right);
+    }
+    const SignedLanes lowest = LowestLanesOf(first, lastNegated, sharedFirstNegated, sharedLast);
+    first_ = lowest[0];
+    last_ = -lowest[1];
+    sharedFirst_ = -lowest[2];
+    sharedLast_ = lowest[3];
+    if (!levelDepth_) RowDepths();
+    for (uint32_t e = 0; e < edgeCount_; ++e) edges_[e].bound.Next();
+    ++y_;
+  }
   // Each sample's depth at its row's first pixel, and on to the next row.
   void RowDepths() {
     // Every sample's, covered or not: without a branch the loop is shorter.
@@ -485,17 +514,20 @@ class SampleCoverage {
     SignedLanes quotient[kGroups], carryHigh[kGroups], carryLow[kGroups];
   };
   const Rasterizer::Gradients& gradients_;
-  uint32_t samples_, groups_;
+  uint32_t samples_, groups_, sampleBits_;
   int32_t width_;
   int64_t top_, bottom_, y_, depthStep_;
   bool levelDepth_;
+  // Whether some sample's rows end before the triangle's, by the mask or a level
+  // edge, and whether every edge's remainders fit 31 bits.
+  bool samplesBounded_, narrowRemainders_ = true;
   int64_t first_ = 0, last_ = -1, sharedFirst_ = 0, sharedLast_ = -1;
   int64_t centreFrom_, centreTo_, centreLeft_ = 0, centreRight_ = -1;
   Edge edges_[3] = {};
   uint32_t edgeCount_ = 0;
   double depthRow_[PixelBuffer::kMostSamples];
   int64_t depthFirst_[PixelBuffer::kMostSamples];
-  // Each sample's rows and the lanes of the samples drawn.
+  // Each sample's rows, and the lanes that stand for samples.
   SignedLanes rowFrom_[kGroups], rowTo_[kGroups], real_[kGroups];
   // Each sample's row: its first and last pixel, and its depth stepped back to
   // pixel 0; read four at a time and one by one.
