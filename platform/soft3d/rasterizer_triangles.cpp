@@ -293,12 +293,13 @@ class SampleCoverage {
     }
     // Every row for the samples drawn, none for the others.
     constexpr uint32_t kLanes = kGroups * kLaneCount;
+    const uint32_t lanes = groups_ * kLaneCount;
     int64_t rowFrom[kLanes], rowTo[kLanes];
     SampleOffset laneOffsets[kLanes];
     centreFrom_ = top_;
     centreTo_ = bottom_;
     samplesBounded_ = drawn != (1u << samples) - 1;
-    for (uint32_t s = 0; s < kLanes; ++s) {
+    for (uint32_t s = 0; s < lanes; ++s) {
       const uint32_t sample = s < samples ? s : 0;
       const bool isDrawn = drawn >> sample & 1;
       laneOffsets[s] = offsets[sample];
@@ -324,7 +325,7 @@ class SampleCoverage {
             *to = std::min(*to, top_ + FloorDiv(moved, -kStep));
           }
         };
-        for (uint32_t s = 0; s < kLanes; ++s) {
+        for (uint32_t s = 0; s < lanes; ++s) {
           bound(k + dx * laneOffsets[s].y, &rowFrom[s], &rowTo[s]);
         }
         bound(k, &centreFrom_, &centreTo_);
@@ -336,7 +337,7 @@ class SampleCoverage {
       const int64_t divisor = std::llabs(dy) * kSubpixels;
       edge.bound = FloorSteps(k, kStep, divisor);
       narrowRemainders_ = narrowRemainders_ && divisor <= kLow;
-      for (uint32_t s = 0; s < kLanes; ++s) {
+      for (uint32_t s = 0; s < lanes; ++s) {
         const int64_t moved = dx * laneOffsets[s].y - dy * laneOffsets[s].x;
         const int64_t quotient = FloorDiv(moved, divisor);
         const int64_t carryFrom = divisor - (moved - quotient * divisor);
@@ -353,7 +354,7 @@ class SampleCoverage {
     const auto near = [&](int64_t row) {
       return int32_t(std::min(std::max(row, top_ - 1), bottom_ + 1));
     };
-    for (uint32_t s = 0; s < kLanes; ++s) {
+    for (uint32_t s = 0; s < lanes; ++s) {
       SetLane(rowFrom_, s, near(rowFrom[s]));
       SetLane(rowTo_, s, near(rowTo[s]));
     }
