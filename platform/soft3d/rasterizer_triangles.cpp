@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "platform/soft3d/fixed_point.h"
@@ -285,12 +286,6 @@ class SampleCoverage {
                      perY * double(top_);
     }
     depthStep_ = std::llround(perX);
-    // A level plane gives each sample one depth over the whole triangle.
-    levelDepth_ = perX == 0 && perY == 0;
-    if (levelDepth_) {
-      std::fill(left_, left_ + samples, 0);
-      RowDepths();
-    }
     // Every row for the samples drawn, none for the others.
     constexpr uint32_t kLanes = kGroups * kLaneCount;
     const uint32_t lanes = groups_ * kLaneCount;
@@ -330,9 +325,16 @@ class SampleCoverage {
         }
         bound(k, &centreFrom_, &centreTo_);
         samplesBounded_ = true;
+        // Within the rows it bounds no pixels: it stands as a right edge beyond any,
+        // which never carries (from a remainder of 1, the remainder staying 0), so
+        // that every triangle has three and the rows' loops unroll.
+        Edge& never = edges_[e];
+        never.left = false;
+        never.bound = FloorSteps(kFar, 0, 1);
+        std::fill(std::begin(never.carryLow), std::end(never.carryLow), SignedLanes{} + 1);
         continue;
       }
-      Edge& edge = edges_[edgeCount_++];
+      Edge& edge = edges_[e];
       edge.left = dy < 0;
       const int64_t divisor = std::llabs(dy) * kSubpixels;
       edge.bound = FloorSteps(k, kStep, divisor);
@@ -357,6 +359,12 @@ class SampleCoverage {
     for (uint32_t s = 0; s < lanes; ++s) {
       SetLane(rowFrom_, s, near(rowFrom[s]));
       SetLane(rowTo_, s, near(rowTo[s]));
+    }
+    // A level plane gives each sample one depth over the whole triangle.
+    levelDepth_ = perX == 0 && perY == 0;
+    if (levelDepth_) {
+      std::fill(left_, left_ + samples, 0);
+      RowDepths();
     }
   }
   int64_t Top() const { return top_; }
@@ -393,14 +401,7 @@ class SampleCoverage {
   // Whether the depth is the same along each sample's rows, and whether it is the
   // same for every sample too.
   bool FlatRows() const { return depthStep_ == 0; }
-  bool SameDepths() const {
-    const Lanes first = Lanes{} + depthAtZero_[0];
-    Lanes differ{};
-    for (uint32_t g = 0; g < kGroups && g < groups_; ++g) {
-      differ |= (LoadLanes(depthAtZero_ + g * kLaneCount) ^ first) & reinterpret_cast<Lanes>(real_[g]);
-    }
-    return FlatRows() && !OrOfLanes(differ);
-  }
+  bool SameDepths() const { return sameDepths_; }
   // Sample s's depth at pixel x of the row, which the sample's row covers: the
   // first pixel's stepped on, as a span steps it, kept within range.
   uint32_t Depth(uint32_t s, int64_t x) const {
@@ -427,6 +428,7 @@ class SampleCoverage {
  private:
   static constexpr uint32_t kGroups = PixelBuffer::kMostSamples / kLaneCount;
   static constexpr int64_t kFar = int64_t(1) << 30, kLow = (int64_t(1) << 31) - 1;
+  static constexpr uint32_t kEdges = 3;
   // Row with remainders (divisors) of 31 bits at most, or more.
   template <bool kNarrow>
   void RowOf() {
@@ -434,10 +436,10 @@ class SampleCoverage {
     // and its own constant's, within 2^29 + 1: past 2^30 - 2^29 - 2 the bound lies
     // far outside any row either way. The carry compares remainders of up to 2^38,
     // in two halves unless they are narrow.
-    SignedLanes bound[3], high[3], low[3];
+    SignedLanes bound[kEdges], high[kEdges], low[kEdges];
     centreLeft_ = 0;
     centreRight_ = y_ >= centreFrom_ && y_ <= centreTo_ ? width_ - 1 : -1;
-    for (uint32_t e = 0; e < edgeCount_; ++e) {
+    for (uint32_t e = 0; e < kEdges; ++e) {
       const FloorSteps& steps = edges_[e].bound;
       if (edges_[e].left) {
         centreLeft_ = std::max(centreLeft_, -steps.Value());
@@ -456,7 +458,7 @@ class SampleCoverage {
                 sharedLast = width + none;
     for (uint32_t g = 0; g < kGroups && g < groups_; ++g) {
       SignedLanes left = zero, right = width + none;
-      for (uint32_t e = 0; e < edgeCount_; ++e) {
+      for (uint32_t e = 0; e < kEdges; ++e) {
         const Edge& edge = edges_[e];
         SignedLanes carry = low[e] >= edge.carryLow[g];
         if constexpr (!kNarrow) {
@@ -489,7 +491,7 @@ class SampleCoverage {
     sharedFirst_ = -lowest[2];
     sharedLast_ = lowest[3];
     if (!levelDepth_) RowDepths();
-    for (uint32_t e = 0; e < edgeCount_; ++e) edges_[e].bound.Next();
+    for (uint32_t e = 0; e < kEdges; ++e) edges_[e].bound.Next();
     ++y_;
   }
   // Each sample's depth at its row's first pixel, and on to the next row.
@@ -504,8 +506,17 @@ class SampleCoverage {
       depthAtZero_[s] = uint32_t(depthFirst_[s]) - uint32_t(depthStep_) * uint32_t(left_[s]);
       depthRow_[s] += perY;
     }
+    if (FlatRows()) {
+      const Lanes first = Lanes{} + depthAtZero_[0];
+      Lanes differ{};
+      for (uint32_t g = 0; g < kGroups && g < groups_; ++g) {
+        differ |= (LoadLanes(depthAtZero_ + g * kLaneCount) ^ first) &
+                  reinterpret_cast<Lanes>(real_[g]);
+      }
+      sameDepths_ = !OrOfLanes(differ);
+    }
   }
-  // An edge that is not level: one that bounds the rows from the left or the right.
+  // An edge that bounds the rows from the left or the right.
   struct Edge {
     bool left;
     FloorSteps bound;  // of the centre's edge function
@@ -518,14 +529,13 @@ class SampleCoverage {
   uint32_t samples_, groups_, sampleBits_;
   int32_t width_;
   int64_t top_, bottom_, y_, depthStep_;
-  bool levelDepth_;
+  bool levelDepth_, sameDepths_ = false;
   // Whether some sample's rows end before the triangle's, by the mask or a level
   // edge, and whether every edge's remainders fit 31 bits.
   bool samplesBounded_, narrowRemainders_ = true;
   int64_t first_ = 0, last_ = -1, sharedFirst_ = 0, sharedLast_ = -1;
   int64_t centreFrom_, centreTo_, centreLeft_ = 0, centreRight_ = -1;
-  Edge edges_[3] = {};
-  uint32_t edgeCount_ = 0;
+  Edge edges_[kEdges] = {};
   double depthRow_[PixelBuffer::kMostSamples];
   int64_t depthFirst_[PixelBuffer::kMostSamples];
   // Each sample's rows, and the lanes that stand for samples.
