@@ -91,44 +91,6 @@ class PixelBuffer {
                        : OtherSamples(y, x) + size_t(sample - 1) * bytesPerPixel_;
   }
 
-  // The records of the tiles, for a writer that looks at many of them: what Record
-  // reads of the buffer, read once (a compiler could not tell it from the words the
-  // writer stores), and good until the next clear.
-  class Records {
-   public:
-    explicit Records(PixelBuffer& buffer)
-        : buffer_(buffer),
-          tiles_(buffer.tiles_.get()),
-          tilesPerRow_(buffer.tilesPerRow_),
-          generation_(buffer.generation_) {}
-    Tile& At(uint32_t y, uint32_t t) const {
-      Tile& tile = tiles_[size_t(y) * tilesPerRow_ + t];
-      if (tile.generation != generation_) {
-        tile.written = tile.apart = 0;
-        tile.generation = generation_;
-      }
-      buffer_.AssertHolds(tile);
-      return tile;
-    }
-
-   private:
-    const PixelBuffer& buffer_;
-    Tile* tiles_;
-    size_t tilesPerRow_;
-    uint64_t generation_;
-  };
-  // The record of tile t of row y, as the buffer's last clear left it or since
-  // written. Every look at a tile goes through here, or through Records.
-  Tile& Record(uint32_t y, uint32_t t) { return Records(*this).At(y, t); }
-  // Makes every sample of the pixels of tile t of row y hold its value in memory,
-  // for a reader of memory or a writer that writes some of them. The pixels count
-  // as written afterwards, and as apart where apart means anything.
-  void Ready(uint32_t y, uint32_t t, TileMask pixels);
-
-  // Sets every pixel of [left, right) x [top, bottom) in every sample to the raw
-  // value, which holds BytesPerPixel(Format()) bytes in its low end.
-  void Fill(uint32_t raw, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom);
-
   // Pixels [left, right) of a row, as the tiles that hold them see them: the first
   // and last of those tiles, and the run's bits in each (in one tile, both apply).
   struct Run {
@@ -148,6 +110,56 @@ class PixelBuffer {
     TileMask head, tail;
   };
 
+  // The records of the tiles, for a writer that looks at many of them: what Record
+  // reads of the buffer, read once (a compiler could not tell it from the words the
+  // writer stores), and good until the next clear.
+  class Records {
+   public:
+    explicit Records(PixelBuffer& buffer)
+        : buffer_(buffer),
+          tiles_(buffer.tiles_.get()),
+          tilesPerRow_(buffer.tilesPerRow_),
+          generation_(buffer.generation_) {}
+    Tile& At(uint32_t y, uint32_t t) const {
+      return Current(tiles_[size_t(y) * tilesPerRow_ + t]);
+    }
+    // visit(tile, pixels) for the tiles of a run of row y in turn, with the run's
+    // pixels in each, until it returns false: whether it never did.
+    template <class Visit>
+    bool ForEachTile(uint32_t y, const Run& run, Visit visit) const {
+      Tile* tile = tiles_ + size_t(y) * tilesPerRow_ + run.first;
+      for (uint32_t t = run.first; t <= run.last; ++t, ++tile) {
+        if (!visit(Current(*tile), run.In(t))) return false;
+      }
+      return true;
+    }
+
+   private:
+    Tile& Current(Tile& tile) const {
+      if (tile.generation != generation_) {
+        tile.written = tile.apart = 0;
+        tile.generation = generation_;
+      }
+      buffer_.AssertHolds(tile);
+      return tile;
+    }
+    const PixelBuffer& buffer_;
+    Tile* tiles_;
+    size_t tilesPerRow_;
+    uint64_t generation_;
+  };
+  // The record of tile t of row y, as the buffer's last clear left it or since
+  // written. Every look at a tile goes through here, or through Records.
+  Tile& Record(uint32_t y, uint32_t t) { return Records(*this).At(y, t); }
+  // Makes every sample of the pixels of tile t of row y hold its value in memory,
+  // for a reader of memory or a writer that writes some of them. The pixels count
+  // as written afterwards, and as apart where apart means anything.
+  void Ready(uint32_t y, uint32_t t, TileMask pixels);
+
+  // Sets every pixel of [left, right) x [top, bottom) in every sample to the raw
+  // value, which holds BytesPerPixel(Format()) bytes in its low end.
+  void Fill(uint32_t raw, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom);
+
   // One row, as its tiles see it: what a writer of runs of pixels asks and tells.
   class TileRow {
    public:
@@ -161,15 +173,14 @@ class PixelBuffer {
     // The same, and then in *notes whether TakeAs(run, raw) would take them: one
     // walk over the tiles for both.
     bool AllClearedNoting(const Run& run, uint32_t raw, bool* notes) const {
-      const Records records(buffer_);
       bool others = false;
-      for (uint32_t t = run.first; t <= run.last; ++t) {
-        const Tile& tile = records.At(y_, t);
-        if (tile.written & run.In(t)) return false;
-        others = others || ((tile.written & ~tile.apart) && tile.noted != raw);
-      }
+      const bool cleared =
+          Records(buffer_).ForEachTile(y_, run, [&](const Tile& tile, TileMask pixels) {
+            others = others || ((tile.written & ~tile.apart) && tile.noted != raw);
+            return !(tile.written & pixels);
+          });
       *notes = buffer_.notes_ && !others;
-      return true;
+      return cleared;
     }
     // For a writer that stores all of the pixels, which hold the clear, in memory.
     void Take(const Run& run) {
@@ -194,12 +205,11 @@ class PixelBuffer {
     }
     // TakeAs, once it is known to take them.
     void Note(const Run& run, uint32_t raw) {
-      const Records records(buffer_);
-      for (uint32_t t = run.first; t <= run.last; ++t) {
-        Tile& tile = records.At(y_, t);
-        tile.written |= run.In(t);
+      Records(buffer_).ForEachTile(y_, run, [&](Tile& tile, TileMask pixels) {
+        tile.written |= pixels;
         tile.noted = raw;
-      }
+        return true;
+      });
     }
     // Makes the memory of the pixels hold their values (see PixelBuffer::Ready).
     void Ready(const Run& run) {
@@ -236,13 +246,12 @@ class PixelBuffer {
   // Pixels [left, right) of row y, whose samples took one colour in sample 0's
   // plane; `changed` when it differs from what the memory held.
   void ShareSamples(uint32_t y, const Run& run, bool changed) {
-    const Records records(*this);
-    for (uint32_t t = run.first; t <= run.last; ++t) {
-      Tile& tile = records.At(y, t);
-      tile.written |= run.In(t);
-      tile.apart &= ~run.In(t);
+    Records(*this).ForEachTile(y, run, [&](Tile& tile, TileMask pixels) {
+      tile.written |= pixels;
+      tile.apart &= ~pixels;
       tile.changed = tile.changed || changed;
-    }
+      return true;
+    });
   }
 
   // Makes the memory of every pixel hold its value. A lock follows, which may write
