@@ -3,7 +3,6 @@
 // plain word and for lanes, so both do exactly the same arithmetic.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -79,7 +78,7 @@ inline Lanes FirstLanes(uint32_t count) {
   return reinterpret_cast<Lanes>(SignedLanes{0, 1, 2, 3} < int32_t(count));
 }
 
-// Lane by lane, the smaller and the larger; the smallest and the largest lane.
+// Lane by lane, the smaller and the larger.
 // (Clang's comparisons give lanes of another type, which a template cannot take.)
 inline SignedLanes Min(SignedLanes a, SignedLanes b) {
   return Select(reinterpret_cast<SignedLanes>(a < b), a, b);
@@ -87,11 +86,17 @@ inline SignedLanes Min(SignedLanes a, SignedLanes b) {
 inline SignedLanes Max(SignedLanes a, SignedLanes b) {
   return Select(reinterpret_cast<SignedLanes>(a > b), a, b);
 }
-inline int32_t LowestLane(SignedLanes lanes) {
-  return std::min(std::min(lanes[0], lanes[1]), std::min(lanes[2], lanes[3]));
-}
-inline int32_t HighestLane(SignedLanes lanes) {
-  return std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
+
+// Lane i: the lowest lane of the i-th of a, b, c and d, four reductions at once.
+inline SignedLanes LowestLanesOf(SignedLanes a, SignedLanes b, SignedLanes c, SignedLanes d) {
+  // The lowest of lanes 0 and 2 and of lanes 1 and 3 of each, side by side, ...
+  const SignedLanes ab = Min(__builtin_shufflevector(a, b, 0, 4, 1, 5),
+                             __builtin_shufflevector(a, b, 2, 6, 3, 7));
+  const SignedLanes cd = Min(__builtin_shufflevector(c, d, 0, 4, 1, 5),
+                             __builtin_shufflevector(c, d, 2, 6, 3, 7));
+  // ... then the lower of those two.
+  return Min(__builtin_shufflevector(ab, cd, 0, 1, 4, 5),
+             __builtin_shufflevector(ab, cd, 2, 3, 6, 7));
 }
 
 // Sets lane i % 4 of group i / 4 among groups of four lanes.

@@ -98,44 +98,6 @@ class PixelBuffer {
                          : Block(y, x) + size_t(sample) * bytesPerPixel_;
   }
 
-  // The records of the tiles, for a writer that looks at many of them: what Record
-  // reads of the buffer, read once (a compiler could not tell it from the words the
-  // writer stores), and good until the next clear.
-  class Records {
-   public:
-    explicit Records(PixelBuffer& buffer)
-        : buffer_(buffer),
-          tiles_(buffer.tiles_.get()),
-          tilesPerRow_(buffer.tilesPerRow_),
-          generation_(buffer.generation_) {}
-    Tile& At(uint32_t y, uint32_t t) const {
-      Tile& tile = tiles_[size_t(y) * tilesPerRow_ + t];
-      if (tile.generation != generation_) {
-        tile.written = tile.apart = 0;
-        tile.generation = generation_;
-      }
-      buffer_.AssertHolds(tile);
-      return tile;
-    }
-
-   private:
-    const PixelBuffer& buffer_;
-    Tile* tiles_;
-    size_t tilesPerRow_;
-    uint64_t generation_;
-  };
-  // The record of tile t of row y, as the buffer's last clear left it or since
-  // written. Every look at a tile goes through here, or through Records.
-  Tile& Record(uint32_t y, uint32_t t) { return Records(*this).At(y, t); }
-  // Makes every sample of the pixels of tile t of row y hold its value in memory,
-  // for a reader of memory or a writer that writes some of them. The pixels count
-  // as written afterwards, and as apart where apart means anything.
-  void Ready(uint32_t y, uint32_t t, TileMask pixels);
-
-  // Sets every pixel of [left, right) x [top, bottom) in every sample to the raw
-  // value, which holds BytesPerPixel(Format()) bytes in its low end.
-  void Fill(uint32_t raw, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom);
-
   // Pixels [left, right) of a row, as the tiles that hold them see them: the first
   // and last of those tiles, and the run's bits in each (in one tile, both apply).
   struct Run {
@@ -155,6 +117,56 @@ class PixelBuffer {
     TileMask head, tail;
   };
 
+  // The records of the tiles, for a writer that looks at many of them: what Record
+  // reads of the buffer, read once (a compiler could not tell it from the words the
+  // writer stores), and good until the next clear.
+  class Records {
+   public:
+    explicit Records(PixelBuffer& buffer)
+        : buffer_(buffer),
+          tiles_(buffer.tiles_.get()),
+          tilesPerRow_(buffer.tilesPerRow_),
+          generation_(buffer.generation_) {}
+    Tile& At(uint32_t y, uint32_t t) const {
+      return Current(tiles_[size_t(y) * tilesPerRow_ + t]);
+    }
+    // visit(tile, pixels) for the tiles of a run of row y in turn, with the run's
+    // pixels in each, until it returns false: whether it never did.
+    template <class Visit>
+    bool ForEachTile(uint32_t y, const Run& run, Visit visit) const {
+      Tile* tile = tiles_ + size_t(y) * tilesPerRow_ + run.first;
+      for (uint32_t t = run.first; t <= run.last; ++t, ++tile) {
+        if (!visit(Current(*tile), run.In(t))) return false;
+      }
+      return true;
+    }
+
+   private:
+    Tile& Current(Tile& tile) const {
+      if (tile.generation != generation_) {
+        tile.written = tile.apart = 0;
+        tile.generation = generation_;
+      }
+      buffer_.AssertHolds(tile);
+      return tile;
+    }
+    const PixelBuffer& buffer_;
+    Tile* tiles_;
+    size_t tilesPerRow_;
+    uint64_t generation_;
+  };
+  // The record of tile t of row y, as the buffer's last clear left it or since
+  // written. Every look at a tile goes through here, or through Records.
+  Tile& Record(uint32_t y, uint32_t t) { return Records(*this).At(y, t); }
+  // Makes every sample of the pixels of tile t of row y hold its value in memory,
+  // for a reader of memory or a writer that writes some of them. The pixels count
+  // as written afterwards, and as apart where apart means anything.
+  void Ready(uint32_t y, uint32_t t, TileMask pixels);
+
+  // Sets every pixel of [left, right) x [top, bottom) in every sample to the raw
+  // value, which holds BytesPerPixel(Format()) bytes in its low end.
+  void Fill(uint32_t raw, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom);
+
   // One row, as its tiles see it: what a writer of runs of pixels asks and tells.
   class TileRow {
    public:
@@ -164,6 +176,18 @@ class PixelBuffer {
         if (buffer_.Record(y_, t).written & run.In(t)) return false;
       }
       return true;
+    }
+    // The same, and then in *notes whether TakeAs(run, raw) would take them: one
+    // walk over the tiles for both.
+    bool AllClearedNoting(const Run& run, uint32_t raw, bool* notes) const {
+      bool others = false;
+      const bool cleared =
+          Records(buffer_).ForEachTile(y_, run, [&](const Tile& tile, TileMask pixels) {
+            others = others || ((tile.written & ~tile.apart) && tile.noted != raw);
+            return !(tile.written & pixels);
+          });
+      *notes = buffer_.notes_ && !others;
+      return cleared;
     }
     // For a writer that stores all of the pixels, which hold the clear, in memory.
     void Take(const Run& run) {
@@ -178,16 +202,21 @@ class PixelBuffer {
     // another value.
     bool TakeAs(const Run& run, uint32_t raw) {
       if (!buffer_.notes_) return false;
+      const Records records(buffer_);
       for (uint32_t t = run.first; t <= run.last; ++t) {
-        const Tile& tile = buffer_.Record(y_, t);
+        const Tile& tile = records.At(y_, t);
         if ((tile.written & ~tile.apart) && tile.noted != raw) return false;
       }
-      for (uint32_t t = run.first; t <= run.last; ++t) {
-        Tile& tile = buffer_.Record(y_, t);
-        tile.written |= run.In(t);
-        tile.noted = raw;
-      }
+      Note(run, raw);
       return true;
+    }
+    // TakeAs, once it is known to take them.
+    void Note(const Run& run, uint32_t raw) {
+      Records(buffer_).ForEachTile(y_, run, [&](Tile& tile, TileMask pixels) {
+        tile.written |= pixels;
+        tile.noted = raw;
+        return true;
+      });
     }
     // Makes the memory of the pixels hold their values (see PixelBuffer::Ready).
     void Ready(const Run& run) {
@@ -221,16 +250,16 @@ class PixelBuffer {
     std::memcpy(&raw, Row(y) + size_t(x) * bytesPerPixel_, bytesPerPixel_);
     return raw;
   }
-  // Pixels [left, right) of row y, whose samples are about to take one colour in
-  // the plane. What the plane held for those that lay apart is nothing known, so
-  // their tiles count as changed.
-  void ShareSamples(uint32_t y, const Run& run) {
-    for (uint32_t t = run.first; t <= run.last; ++t) {
-      Tile& tile = Record(y, t);
-      if (tile.apart & run.In(t)) tile.changed = true;
-      tile.written |= run.In(t);
-      tile.apart &= ~run.In(t);
-    }
+  // Pixels [left, right) of row y, whose samples took one colour in the plane;
+  // `changed` when it differs from what the plane held. What the plane held for
+  // those that lay apart is nothing known, so their tiles count as changed.
+  void ShareSamples(uint32_t y, const Run& run, bool changed) {
+    Records(*this).ForEachTile(y, run, [&](Tile& tile, TileMask pixels) {
+      tile.changed = tile.changed || changed || (tile.apart & pixels);
+      tile.written |= pixels;
+      tile.apart &= ~pixels;
+      return true;
+    });
   }
 
   // Makes the memory of every pixel hold its value. A lock follows, which may write

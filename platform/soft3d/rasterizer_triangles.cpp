@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "platform/soft3d/fixed_point.h"
@@ -47,7 +48,6 @@ void RowsOf(const Rasterizer::Position* corners, int64_t height, int64_t* top, i
 // from the left when it rises, from the right when it falls.
 class TriangleRows {
  public:
-  TriangleRows() = default;
   // Corners clockwise on the screen, on a target `width` pixels wide.
   TriangleRows(const Rasterizer::Position* corners, int64_t top, int64_t width) : width_(width) {
     for (int i = 0; i < 3; ++i) {
@@ -177,47 +177,53 @@ void Rasterizer::FillTriangle(const Position* corners, const Gradients& gradient
 }
 
 // The pixel centres of a multisampled triangle's rows: each row's pixels inside and
-// their values as a span, exactly as a triangle drawn with one sample a pixel gives
-// them.
+// their colours as a span, exactly as a triangle drawn with one sample a pixel gives
+// them. The pixels inside come from the samples' edges (SampleCoverage), which step
+// the centre's too; the depth comes from the samples, so the span's is left at 0.
 class CentreRows {
  public:
+  // The rows asked are those from `first` on.
   void Start(const Rasterizer::Position* corners, const Rasterizer::Gradients& gradients,
-             int64_t width, int64_t height) {
+             int64_t height, int64_t first) {
     gradients_ = &gradients;
     RowsOf(corners, height, &top_, &bottom_);
-    rows_ = TriangleRows(corners, top_, width);
-    int64_t step[kPixelValues];
-    for (int c = 0; c < kPixelValues; ++c) {
+    int64_t step[kPixelValues] = {};
+    for (int c = kColourValues; c < kPixelValues; ++c) {
       step[c] = std::llround(gradients.perX[c]);
       row_[c] = gradients.at[c] + gradients.perY[c] * double(top_);
+      // The samples' first row may lie below the centres': the values are stepped
+      // to it as one sample a pixel steps them.
+      for (int64_t y = top_; y < first; ++y) row_[c] += gradients.perY[c];
     }
     steps_ = SpanSteps(step);
     span_ = Span{};
   }
-  // Moves to row y, the next after the last (from any row above the top on).
-  void Row(int64_t y) {
+  // Moves to row y, the next after the last, whose centres inside are left to right
+  // when it is one of the triangle's rows.
+  void Row(int64_t y, int64_t left, int64_t right) {
     left_ = 0;
     right_ = -1;
     if (y < top_ || y > bottom_) return;
-    rows_.Next(&left_, &right_);
+    left_ = left;
+    right_ = right;
     if (left_ <= right_) {
       span_.x = uint32_t(left_);
       span_.y = uint32_t(y);
       span_.count = uint32_t(right_ - left_ + 1);
       span_.steps = &steps_;
       if (gradients_->stayInRange) {
-        for (int c = 0; c < kPixelValues; ++c) {
+        for (int c = kColourValues; c < kPixelValues; ++c) {
           span_.first[c] = uint32_t(int64_t(row_[c] + gradients_->perX[c] * double(left_)));
         }
       } else {
-        double first[kPixelValues];
-        for (int c = 0; c < kPixelValues; ++c) {
+        double first[kPixelValues] = {};
+        for (int c = kColourValues; c < kPixelValues; ++c) {
           first[c] = row_[c] + gradients_->perX[c] * double(left_);
         }
         Rasterizer::ClampSpan(span_, first, &ending_);
       }
     }
-    for (int c = 0; c < kPixelValues; ++c) row_[c] += gradients_->perY[c];
+    for (int c = kColourValues; c < kPixelValues; ++c) row_[c] += gradients_->perY[c];
   }
   int64_t Left() const { return left_; }
   int64_t Right() const { return right_; }
@@ -230,7 +236,6 @@ class CentreRows {
 
  private:
   const Rasterizer::Gradients* gradients_ = nullptr;
-  TriangleRows rows_;
   int64_t top_ = 0, bottom_ = -1, left_ = 0, right_ = -1;
   double row_[kPixelValues] = {};
   SpanSteps steps_, ending_;
@@ -244,7 +249,9 @@ class CentreRows {
 // and the constant's, with a carry when their remainders reach the divisor. The
 // samples are worked out four at a time, in lanes: lane s % 4 of group s / 4 is
 // sample s's (the loops over groups are bounded by kGroups too, so that they
-// unroll). A level edge only bounds each sample's rows.
+// unroll), and the lanes past the last sample stand for sample 0 again, so that they
+// change no row's first, last or shared pixel. A level edge only bounds each sample's rows. The centre's bounds are
+// the quotients alone, and so its row's pixels come along (for CentreRows).
 class SampleCoverage {
  public:
   // offsets[s] is sample s's; the samples of `drawn` are drawn, the others cover
@@ -255,6 +262,7 @@ class SampleCoverage {
       : gradients_(gradients),
         samples_(samples),
         groups_((samples + kLaneCount - 1) / kLaneCount),
+        sampleBits_(uint32_t((uint64_t(1) << samples) - 1)),
         width_(int32_t(width)) {
     top_ = height;
     bottom_ = -1;
@@ -278,13 +286,21 @@ class SampleCoverage {
                      perY * double(top_);
     }
     depthStep_ = std::llround(perX);
-    // Every row for the samples drawn, none for the others and the lanes past them.
-    int64_t rowFrom[kGroups * kLaneCount], rowTo[kGroups * kLaneCount];
-    for (uint32_t s = 0; s < kGroups * kLaneCount; ++s) {
-      const bool isDrawn = s < samples && (drawn >> s & 1);
+    // Every row for the samples drawn, none for the others.
+    constexpr uint32_t kLanes = kGroups * kLaneCount;
+    const uint32_t lanes = groups_ * kLaneCount;
+    int64_t rowFrom[kLanes], rowTo[kLanes];
+    SampleOffset laneOffsets[kLanes];
+    centreFrom_ = top_;
+    centreTo_ = bottom_;
+    samplesBounded_ = drawn != (1u << samples) - 1;
+    for (uint32_t s = 0; s < lanes; ++s) {
+      const uint32_t sample = s < samples ? s : 0;
+      const bool isDrawn = drawn >> sample & 1;
+      laneOffsets[s] = offsets[sample];
       rowFrom[s] = isDrawn ? top_ : bottom_ + 1;
       rowTo[s] = isDrawn ? bottom_ : top_ - 1;
-      SetLane(real_, s, isDrawn ? -1 : 0);
+      SetLane(real_, s, s < samples ? -1 : 0);
     }
     for (int e = 0; e < 3; ++e) {
       const Rasterizer::Position& from = corners[e];
@@ -297,22 +313,34 @@ class SampleCoverage {
       if (dy == 0) {
         // A sample lies inside while k + the sample's constant, stepping by kStep a
         // row, stays at least 0: below the edge when it runs right, above it when left.
-        for (uint32_t s = 0; s < samples; ++s) {
-          const int64_t moved = k + dx * offsets[s].y;
+        const auto bound = [&](int64_t moved, int64_t* from, int64_t* to) {
           if (dx > 0) {
-            rowFrom[s] = std::max(rowFrom[s], top_ + CeilDiv(-moved, kStep));
+            *from = std::max(*from, top_ + CeilDiv(-moved, kStep));
           } else {
-            rowTo[s] = std::min(rowTo[s], top_ + FloorDiv(moved, -kStep));
+            *to = std::min(*to, top_ + FloorDiv(moved, -kStep));
           }
+        };
+        for (uint32_t s = 0; s < lanes; ++s) {
+          bound(k + dx * laneOffsets[s].y, &rowFrom[s], &rowTo[s]);
         }
+        bound(k, &centreFrom_, &centreTo_);
+        samplesBounded_ = true;
+        // Within the rows it bounds no pixels: it stands as a right edge beyond any,
+        // which never carries (from a remainder of 1, the remainder staying 0), so
+        // that every triangle has three and the rows' loops unroll.
+        Edge& never = edges_[e];
+        never.left = false;
+        never.bound = FloorSteps(kFar, 0, 1);
+        std::fill(std::begin(never.carryLow), std::end(never.carryLow), SignedLanes{} + 1);
         continue;
       }
-      Edge& edge = edges_[edgeCount_++];
+      Edge& edge = edges_[e];
       edge.left = dy < 0;
       const int64_t divisor = std::llabs(dy) * kSubpixels;
       edge.bound = FloorSteps(k, kStep, divisor);
-      for (uint32_t s = 0; s < samples; ++s) {
-        const int64_t moved = dx * offsets[s].y - dy * offsets[s].x;
+      narrowRemainders_ = narrowRemainders_ && divisor <= kLow;
+      for (uint32_t s = 0; s < lanes; ++s) {
+        const int64_t moved = dx * laneOffsets[s].y - dy * laneOffsets[s].x;
         const int64_t quotient = FloorDiv(moved, divisor);
         const int64_t carryFrom = divisor - (moved - quotient * divisor);
         // Positions within 2^20 pixels and offsets within half a pixel keep both
@@ -328,76 +356,36 @@ class SampleCoverage {
     const auto near = [&](int64_t row) {
       return int32_t(std::min(std::max(row, top_ - 1), bottom_ + 1));
     };
-    for (uint32_t s = 0; s < kGroups * kLaneCount; ++s) {
+    for (uint32_t s = 0; s < lanes; ++s) {
       SetLane(rowFrom_, s, near(rowFrom[s]));
       SetLane(rowTo_, s, near(rowTo[s]));
+    }
+    // A level plane gives each sample one depth over the whole triangle.
+    levelDepth_ = perX == 0 && perY == 0;
+    if (levelDepth_) {
+      std::fill(left_, left_ + samples, 0);
+      RowDepths();
     }
   }
   int64_t Top() const { return top_; }
   int64_t Bottom() const { return bottom_; }
   // Moves to the next row, from Top() on.
   void Row() {
-    // A sample's bound is the centre's quotient, which is kept within +-2^30 here,
-    // and its own constant's, within 2^29 + 1: past 2^30 - 2^29 - 2 the bound lies
-    // far outside any row either way. The carry compares remainders of up to 2^38
-    // in two halves.
-    SignedLanes bound[3], high[3], low[3];
-    for (uint32_t e = 0; e < edgeCount_; ++e) {
-      const FloorSteps& steps = edges_[e].bound;
-      bound[e] = SignedLanes{} + int32_t(std::clamp<int64_t>(steps.Value(), -kFar, kFar));
-      high[e] = SignedLanes{} + int32_t(steps.Remainder() >> 31);
-      low[e] = SignedLanes{} + int32_t(steps.Remainder() & kLow);
+    if (narrowRemainders_) {
+      RowOf<true>();
+    } else {
+      RowOf<false>();
     }
-    const SignedLanes y = SignedLanes{} + int32_t(y_), width = SignedLanes{} + width_;
-    const SignedLanes none = SignedLanes{} - 1, zero = SignedLanes{};
-    SignedLanes first = width, last = none, sharedFirst = zero, sharedLast = width + none;
-    for (uint32_t g = 0; g < kGroups && g < groups_; ++g) {
-      SignedLanes left = zero, right = width + none;
-      for (uint32_t e = 0; e < edgeCount_; ++e) {
-        const Edge& edge = edges_[e];
-        const SignedLanes carry = (high[e] > edge.carryHigh[g]) |
-                                  ((high[e] == edge.carryHigh[g]) & (low[e] >= edge.carryLow[g]));
-        const SignedLanes at = bound[e] + edge.quotient[g] - carry;
-        if (edge.left) {
-          left = Max(left, -at);
-        } else {
-          right = Min(right, at);
-        }
-      }
-      const SignedLanes alive = (y >= rowFrom_[g]) & (y <= rowTo_[g]);
-      left = Min(left, width);
-      right = Select(alive, Max(right, none), none);
-      std::memcpy(left_ + g * kLaneCount, &left, sizeof left);
-      std::memcpy(right_ + g * kLaneCount, &right, sizeof right);
-      const SignedLanes covers = left <= right;
-      first = Min(first, Select(covers, left, width));
-      last = Max(last, Select(covers, right, none));
-      sharedFirst = Max(sharedFirst, Select(real_[g], left, zero));
-      sharedLast = Min(sharedLast, Select(real_[g], right, width));
-    }
-    first_ = LowestLane(first);
-    last_ = HighestLane(last);
-    sharedFirst_ = HighestLane(sharedFirst);
-    sharedLast_ = LowestLane(sharedLast);
-    // Every sample's, covered or not: without a branch the loop is shorter.
-    const double perX = gradients_.perX[kDepthValue], perY = gradients_.perY[kDepthValue];
-    for (uint32_t s = 0; s < samples_; ++s) {
-      const double first = depthRow_[s] + perX * double(left_[s]);
-      depthFirst_[s] = gradients_.stayInRange
-                           ? int64_t(first)
-                           : int64_t(std::clamp(first, 0.0, kHighest[kDepthValue]));
-      depthAtZero_[s] = uint32_t(depthFirst_[s]) - uint32_t(depthStep_) * uint32_t(left_[s]);
-      depthRow_[s] += perY;
-    }
-    for (uint32_t e = 0; e < edgeCount_; ++e) edges_[e].bound.Next();
-    ++y_;
   }
   // The row's pixels that some sample covers, first to last, and those that every
-  // sample drawn covers.
+  // sample covers (none unless every sample is drawn).
   int64_t First() const { return first_; }
   int64_t Last() const { return last_; }
   int64_t SharedFirst() const { return sharedFirst_; }
   int64_t SharedLast() const { return sharedLast_; }
+  // The row's pixels whose centres lie inside (none when left > right).
+  int64_t CentreLeft() const { return centreLeft_; }
+  int64_t CentreRight() const { return centreRight_; }
   // Bit s for each sample s that covers pixel x of the row.
   uint32_t CoveredAt(int64_t x) const {
     const SignedLanes at = SignedLanes{} + int32_t(x);
@@ -408,19 +396,12 @@ class SampleCoverage {
       std::memcpy(&right, right_ + g * kLaneCount, sizeof right);
       covered |= reinterpret_cast<Lanes>((at >= left) & (at <= right)) & LaneBitsOf(g);
     }
-    return OrOfLanes(covered);
+    return OrOfLanes(covered) & sampleBits_;
   }
   // Whether the depth is the same along each sample's rows, and whether it is the
   // same for every sample too.
   bool FlatRows() const { return depthStep_ == 0; }
-  bool SameDepths() const {
-    const Lanes first = Lanes{} + depthAtZero_[0];
-    Lanes differ{};
-    for (uint32_t g = 0; g < kGroups && g < groups_; ++g) {
-      differ |= (LoadLanes(depthAtZero_ + g * kLaneCount) ^ first) & reinterpret_cast<Lanes>(real_[g]);
-    }
-    return FlatRows() && !OrOfLanes(differ);
-  }
+  bool SameDepths() const { return sameDepths_; }
   // Sample s's depth at pixel x of the row, which the sample's row covers: the
   // first pixel's stepped on, as a span steps it, kept within range.
   uint32_t Depth(uint32_t s, int64_t x) const {
@@ -447,7 +428,95 @@ class SampleCoverage {
  private:
   static constexpr uint32_t kGroups = PixelBuffer::kMostSamples / kLaneCount;
   static constexpr int64_t kFar = int64_t(1) << 30, kLow = (int64_t(1) << 31) - 1;
-  // An edge that is not level: one that bounds the rows from the left or the right.
+  static constexpr uint32_t kEdges = 3;
+  // Row with remainders (divisors) of 31 bits at most, or more.
+  template <bool kNarrow>
+  void RowOf() {
+    // A sample's bound is the centre's quotient, which is kept within +-2^30 here,
+    // and its own constant's, within 2^29 + 1: past 2^30 - 2^29 - 2 the bound lies
+    // far outside any row either way. The carry compares remainders of up to 2^38,
+    // in two halves unless they are narrow.
+    SignedLanes bound[kEdges], high[kEdges], low[kEdges];
+    centreLeft_ = 0;
+    centreRight_ = y_ >= centreFrom_ && y_ <= centreTo_ ? width_ - 1 : -1;
+    for (uint32_t e = 0; e < kEdges; ++e) {
+      const FloorSteps& steps = edges_[e].bound;
+      if (edges_[e].left) {
+        centreLeft_ = std::max(centreLeft_, -steps.Value());
+      } else {
+        centreRight_ = std::min(centreRight_, steps.Value());
+      }
+      bound[e] = SignedLanes{} + int32_t(std::clamp<int64_t>(steps.Value(), -kFar, kFar));
+      high[e] = SignedLanes{} + int32_t(steps.Remainder() >> 31);
+      low[e] = SignedLanes{} + int32_t(steps.Remainder() & kLow);
+    }
+    const SignedLanes y = SignedLanes{} + int32_t(y_), width = SignedLanes{} + width_;
+    const SignedLanes none = SignedLanes{} - 1, zero = SignedLanes{};
+    // The rows' first and last pixels, and the shared ones', negated where the
+    // largest is asked, so that one reduction gives the four.
+    SignedLanes first = width, lastNegated = SignedLanes{} + 1, sharedFirstNegated = zero,
+                sharedLast = width + none;
+    for (uint32_t g = 0; g < kGroups && g < groups_; ++g) {
+      SignedLanes left = zero, right = width + none;
+      for (uint32_t e = 0; e < kEdges; ++e) {
+        const Edge& edge = edges_[e];
+        SignedLanes carry = low[e] >= edge.carryLow[g];
+        if constexpr (!kNarrow) {
+          carry = (high[e] > edge.carryHigh[g]) | ((high[e] == edge.carryHigh[g]) & carry);
+        }
+        const SignedLanes at = bound[e] + edge.quotient[g] - carry;
+        if (edge.left) {
+          left = Max(left, -at);
+        } else {
+          right = Min(right, at);
+        }
+      }
+      // Past the width, and so covering nothing, the depth's steps stay small.
+      left = Min(left, width);
+      if (samplesBounded_) {
+        const SignedLanes alive = (y >= rowFrom_[g]) & (y <= rowTo_[g]);
+        right = Select(alive, right, none);
+      }
+      std::memcpy(left_ + g * kLaneCount, &left, sizeof left);
+      std::memcpy(right_ + g * kLaneCount, &right, sizeof right);
+      const SignedLanes covers = left <= right;
+      first = Min(first, Select(covers, left, width));
+      lastNegated = Min(lastNegated, Select(covers, -right, SignedLanes{} + 1));
+      sharedFirstNegated = Min(sharedFirstNegated, -left);
+      sharedLast = Min(sharedLast, right);
+    }
+    const SignedLanes lowest = LowestLanesOf(first, lastNegated, sharedFirstNegated, sharedLast);
+    first_ = lowest[0];
+    last_ = -lowest[1];
+    sharedFirst_ = -lowest[2];
+    sharedLast_ = lowest[3];
+    if (!levelDepth_) RowDepths();
+    for (uint32_t e = 0; e < kEdges; ++e) edges_[e].bound.Next();
+    ++y_;
+  }
+  // Each sample's depth at its row's first pixel, and on to the next row.
+  void RowDepths() {
+    // Every sample's, covered or not: without a branch the loop is shorter.
+    const double perX = gradients_.perX[kDepthValue], perY = gradients_.perY[kDepthValue];
+    for (uint32_t s = 0; s < samples_; ++s) {
+      const double first = depthRow_[s] + perX * double(left_[s]);
+      depthFirst_[s] = gradients_.stayInRange
+                           ? int64_t(first)
+                           : int64_t(std::clamp(first, 0.0, kHighest[kDepthValue]));
+      depthAtZero_[s] = uint32_t(depthFirst_[s]) - uint32_t(depthStep_) * uint32_t(left_[s]);
+      depthRow_[s] += perY;
+    }
+    if (FlatRows()) {
+      const Lanes first = Lanes{} + depthAtZero_[0];
+      Lanes differ{};
+      for (uint32_t g = 0; g < kGroups && g < groups_; ++g) {
+        differ |= (LoadLanes(depthAtZero_ + g * kLaneCount) ^ first) &
+                  reinterpret_cast<Lanes>(real_[g]);
+      }
+      sameDepths_ = !OrOfLanes(differ);
+    }
+  }
+  // An edge that bounds the rows from the left or the right.
   struct Edge {
     bool left;
     FloorSteps bound;  // of the centre's edge function
@@ -457,15 +526,19 @@ class SampleCoverage {
     SignedLanes quotient[kGroups], carryHigh[kGroups], carryLow[kGroups];
   };
   const Rasterizer::Gradients& gradients_;
-  uint32_t samples_, groups_;
+  uint32_t samples_, groups_, sampleBits_;
   int32_t width_;
   int64_t top_, bottom_, y_, depthStep_;
+  bool levelDepth_, sameDepths_ = false;
+  // Whether some sample's rows end before the triangle's, by the mask or a level
+  // edge, and whether every edge's remainders fit 31 bits.
+  bool samplesBounded_, narrowRemainders_ = true;
   int64_t first_ = 0, last_ = -1, sharedFirst_ = 0, sharedLast_ = -1;
-  Edge edges_[3] = {};
-  uint32_t edgeCount_ = 0;
+  int64_t centreFrom_, centreTo_, centreLeft_ = 0, centreRight_ = -1;
+  Edge edges_[kEdges] = {};
   double depthRow_[PixelBuffer::kMostSamples];
   int64_t depthFirst_[PixelBuffer::kMostSamples];
-  // Each sample's rows and the lanes of the samples drawn.
+  // Each sample's rows, and the lanes that stand for samples.
   SignedLanes rowFrom_[kGroups], rowTo_[kGroups], real_[kGroups];
   // Each sample's row: its first and last pixel, and its depth stepped back to
   // pixel 0; read four at a time and one by one.
@@ -514,14 +587,14 @@ void Rasterizer::FillSampledTriangle(const Position* corners, const Gradients& g
   });
   SampleCoverage coverage(corners, gradients, offsets, samples, drawn, width, height);
   CentreRows centre;
-  centre.Start(corners, gradients, width, height);
+  centre.Start(corners, gradients, height, coverage.Top());
   // Every sample drawn: the pixels all of whose samples are inside may share one colour.
   const bool mayShare = drawn == (1u << samples) - 1 && colour_.SharesSamples();
 
   Fragments fragments(*this);
   for (int64_t y = coverage.Top(); y <= coverage.Bottom(); ++y) {
-    centre.Row(y);
     coverage.Row();
+    centre.Row(y, coverage.CentreLeft(), coverage.CentreRight());
     const int64_t first = coverage.First(), last = coverage.Last();
     if (first > last) continue;
     int64_t sharedFirst = std::max(coverage.SharedFirst(), centre.Left());
@@ -543,22 +616,26 @@ bool Rasterizer::FillShared(uint32_t y, int64_t first, int64_t last, const Span&
   const PixelBuffer::Run run(uint32_t(first), uint32_t(last + 1));
   const uint32_t samples = colour_.Samples();
   if (depth_) {
-    PixelBuffer::TileRow tiles = depth_->Tiles(y);
-    if (!coverage.FlatRows() || !tiles.AllCleared(run)) return false;
+    if (!coverage.FlatRows()) return false;
     uint32_t raw[PixelBuffer::kMostSamples] = {};
     bool oneDepth = true;
     if (coverage.SameDepths()) {
       if (!PassesOverCleared(coverage.Depth(0, first), &raw[0])) return false;
-      std::fill(raw + 1, raw + samples, raw[0]);
     } else {
       for (uint32_t sample = 0; sample < samples; ++sample) {
         if (!PassesOverCleared(coverage.Depth(sample, first), &raw[sample])) return false;
         oneDepth = oneDepth && raw[sample] == raw[0];
       }
     }
+    PixelBuffer::TileRow tiles = depth_->Tiles(y);
+    bool notes;
+    if (!tiles.AllClearedNoting(run, raw[0], &notes)) return false;
     // Where the samples' depths differ, or the tiles note another, the depths go to
     // memory: the run passes at every pixel all the same.
-    if (!oneDepth || !tiles.TakeAs(run, raw[0])) {
+    if (oneDepth && notes) {
+      tiles.Note(run, raw[0]);
+    } else {
+      if (oneDepth) std::fill(raw + 1, raw + samples, raw[0]);
       tiles.Take(run);
       const uint32_t bytes = BytesPerPixel(depth_->Format());
       for (uint32_t x = uint32_t(first); x <= uint32_t(last); ++x) {
@@ -568,14 +645,13 @@ bool Rasterizer::FillShared(uint32_t y, int64_t first, int64_t last, const Span&
       }
     }
   }
-  colour_.ShareSamples(y, run);
   Span shared = centre;
-  for (int c = 0; c < kValues; ++c) {
+  for (int c = kColourValues; c < kValues; ++c) {
     shared.first[c] = centre.first[c] + centre.steps->Step(c) * uint32_t(first - centre.x);
   }
   shared.x = uint32_t(first);
   shared.count = uint32_t(last - first + 1);
-  if (writers_.colourOverCleared(target_, shared)) colour_.Tiles(y).NoteChanged(run);
+  colour_.ShareSamples(y, run, writers_.colourOverCleared(target_, shared));
   return true;
 }
 

@@ -78,6 +78,25 @@ TEST_F(MultisampleTest, EverySampleCountSmoothsASlantedEdge) {
   }
 }
 
+// Samples 0 and 1 of four lie above their centres: a level top edge on row 2's
+// centres takes row 2's centres but none of those samples, whose rows begin at
+// row 3. Row 3's colour is still row 3's, half of it (two samples of four).
+TEST_F(MultisampleTest, SamplesBelowTheCentresFirstRowTakeTheirOwnRowsColour) {
+  const std::vector<ScreenVertex> triangle = {{-4, 2, 0.5f, 1, 0xff000000},
+                                              {12, 2, 0.5f, 1, 0xff000000},
+                                              {4, 10, 0.5f, 1, 0xffff0000}};
+  CreateMultisampledDevice(0);
+  Draw(D3DPT_TRIANGLELIST, 1, triangle);
+  const uint32_t oneSample = PresentedRow(3)[4];
+  ASSERT_GT(oneSample, 16u);
+  device_->Release();
+  device_ = nullptr;
+  CreateMultisampledDevice(4);
+  device_->SetRenderState(D3DRS_MULTISAMPLEMASK, 0x3);
+  Draw(D3DPT_TRIANGLELIST, 1, triangle);
+  EXPECT_NEAR(double(PresentedRow(3)[4]), oneSample / 2.0, 1.0);
+}
+
 // The colour is worked out once a pixel, at its centre, so that a pixel a triangle
 // covers whole (its eight neighbours' centres inside too) shows what it shows with
 // one sample, whatever the depth does across it and at every sample count.

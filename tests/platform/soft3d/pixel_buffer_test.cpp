@@ -95,8 +95,8 @@ TEST(PixelBufferSamples, ReadyGivesEverySampleThePixelsValue) {
   RenderTarget colour;
   ASSERT_EQ(colour.Allocate(D3DFMT_X8R8G8B8, 8, 1, kSamples), D3D_OK);
   colour.Fill(kClear, 0, 0, 8, 1);
-  colour.ShareSamples(0, {2, 4});
   for (uint32_t x = 2; x < 4; ++x) std::memcpy(colour.Row(0) + x * 4, &kDrawn, 4);
+  colour.ShareSamples(0, {2, 4}, true);
   colour.Tiles(0).Ready(PixelBuffer::Run(1));  // cleared
   colour.Tiles(0).Ready(PixelBuffer::Run(3));  // shared
   for (uint32_t s = 0; s < kSamples; ++s) {
