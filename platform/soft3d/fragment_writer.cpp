@@ -18,13 +18,35 @@ using TileMask = PixelBuffer::TileMask;
 constexpr uint32_t kGroupSamples = kLaneCount;
 constexpr uint32_t kMostGroups = PixelBuffer::kMostSamples / kGroupSamples;
 
+// The depth rule with its masks widened to lanes once, as DepthRule::Passes would
+// widen them at each fragment: nearer, equal and farther, as it takes them.
+class LaneRule {
+ public:
+  explicit LaneRule(const DepthRule& rule)
+      : rule_(rule),
+        farther_(Lanes{} + rule.Passes(1u, 0u)),
+        nearer_((Lanes{} + rule.Passes(0u, 1u)) ^ farther_),
+        equal_((Lanes{} + rule.Passes(1u, 1u)) ^ farther_) {}
+  Lanes Incoming(Lanes z) const { return rule_.Incoming(z); }
+  uint32_t Incoming(uint32_t z) const { return rule_.Incoming(z); }
+  Lanes Passes(Lanes incoming, Lanes stored) const {
+    return (MaskBelow(incoming, stored) & nearer_) ^ (MaskEqual(incoming, stored) & equal_) ^
+           farther_;
+  }
+  uint32_t Writes() const { return rule_.Writes(); }
+
+ private:
+  DepthRule rule_;
+  Lanes farther_, nearer_, equal_;  // the first: the others as they differ from it
+};
+
 // What the writer reads once for a batch. The number of groups a pixel's samples
 // take is known when the writer is compiled, so that the loops over them unroll.
 template <uint32_t kGroups>
 struct Batch {
   static constexpr uint32_t groups = kGroups;
   explicit Batch(const FragmentTarget& target)
-      : rule(*target.rules),
+      : rule(DepthRule(*target.rules)),
         samples(target.colour->Samples()),
         all((1u << samples) - 1),
         allShare(target.colour->SharesSamples() ? all : 0),
@@ -37,7 +59,7 @@ struct Batch {
   uint32_t InGroup(uint32_t group) const {
     return group + 1 < groups ? kGroupSamples : samples - group * kGroupSamples;
   }
-  DepthRule rule;
+  LaneRule rule;
   uint32_t samples, all;
   // The passing samples that may share one colour, and that may take the depth
   // tile's note: all of them, or none where the buffer does not.
@@ -55,6 +77,13 @@ uint32_t GroupBits(uint32_t samples, uint32_t group) {
 Lanes GroupLanes(uint32_t samples, uint32_t group) {
   return MaskEqual((Lanes{} + samples) & LaneBitsOf(group), LaneBitsOf(group));
 }
+
+// Where a fragment's pixel lies: the same in colour and depth, which have one shape.
+struct Place {
+  size_t pixel;   // among the buffer's, row after row
+  size_t tile;    // its tile's Records::Index
+  TileMask bit;   // the pixel's in its tile
+};
 
 // One pixel in memory: in the plane, or its samples apart in its block a group at a
 // time, as raw values; and its tile's record.
@@ -120,11 +149,13 @@ class Pixels {
     assert(buffer.Pitch() == width_ * sizeof(Pixel));
     assert(buffer.BlockStride() == batch.samples * sizeof(Pixel));
   }
-  __attribute__((always_inline)) PixelSamples<Pixel, Batch> At(uint32_t y, uint32_t x) const {
-    const size_t pixel = size_t(y) * width_ + x;
-    return PixelSamples<Pixel, Batch>(batch_, records_.At(y, x / kTileWidth),
-                                      TileMask(1) << (x % kTileWidth), plane_ + pixel,
-                                      blocks_ + pixel * batch_.samples);
+  __attribute__((always_inline)) Place PlaceOf(uint32_t x, uint32_t y) const {
+    return Place{size_t(y) * width_ + x, records_.Index(y, x / kTileWidth),
+                 TileMask(1) << (x % kTileWidth)};
+  }
+  __attribute__((always_inline)) PixelSamples<Pixel, Batch> At(const Place& place) const {
+    return PixelSamples<Pixel, Batch>(batch_, records_.At(place.tile), place.bit,
+                                      plane_ + place.pixel, blocks_ + place.pixel * batch_.samples);
   }
   // What all samples of the pixel hold while they do not lie apart: the clear, the
   // depth tile's note, or colour's one in the plane.
@@ -163,10 +194,10 @@ void AllCovered(const Batch& batch, const Fragment& fragment, Passing& covered) 
 template <class DepthWord, class Batch>
 __attribute__((always_inline)) inline void TestDepth(const Pixels<DepthWord, Batch>& depth,
                                                      const Batch& batch, const Fragment& fragment,
-                                                     uint32_t x, uint32_t y, Passing& passes) {
-  const DepthRule& rule = batch.rule;
+                                                     const Place& place, Passing& passes) {
+  const LaneRule& rule = batch.rule;
   const uint32_t covered = fragment.covered;
-  const PixelSamples<DepthWord, Batch> pixel = depth.At(y, x);
+  const PixelSamples<DepthWord, Batch> pixel = depth.At(place);
   PixelBuffer::Tile& tile = pixel.tile;
   const TileMask bit = pixel.bit;
   Lanes incoming[kMostGroups];
@@ -226,9 +257,9 @@ __attribute__((always_inline)) inline void TestDepth(const Pixels<DepthWord, Bat
 // took another value.
 template <class Pixel, class Batch>
 __attribute__((always_inline)) inline void Store(const Pixels<Pixel, Batch>& colour,
-                                                 const Batch& batch, uint32_t x, uint32_t y,
+                                                 const Batch& batch, const Place& place,
                                                  uint32_t raw, const Passing& passes) {
-  const PixelSamples<Pixel, Batch> pixel = colour.At(y, x);
+  const PixelSamples<Pixel, Batch> pixel = colour.At(place);
   PixelBuffer::Tile& tile = pixel.tile;
   const TileMask bit = pixel.bit;
   if (passes.bits == batch.allShare) {
@@ -271,21 +302,24 @@ void WriteFragments(const FragmentTarget& target, const Fragment* fragments,
   const auto write = [&](auto testDepth) {
     for (uint32_t i = 0; i < count; ++i) {
       const Fragment& fragment = fragments[i];
-      // Read before any store, which the compiler could not tell from the fragment.
-      const uint32_t x = fragment.x, y = fragment.y;
+      // Worked out before any store, which the compiler could not tell from the
+      // fragment, and once for both buffers.
+      const Place place = colour.PlaceOf(fragment.x, fragment.y);
       Passing passes;
-      testDepth(fragment, x, y, passes);
-      if (passes.bits) Store(colour, batch, x, y, colours[i], passes);
+      testDepth(fragment, place, passes);
+      if (passes.bits) Store(colour, batch, place, colours[i], passes);
     }
   };
   if constexpr (std::is_void_v<DepthWord>) {
-    write([&](const Fragment& fragment, uint32_t, uint32_t, Passing& passes) {
+    write([&](const Fragment& fragment, const Place&, Passing& passes) {
       AllCovered(batch, fragment, passes);
     });
   } else {
+    assert(target.depth->Width() == target.colour->Width() &&
+           target.depth->Height() == target.colour->Height());
     const Pixels<DepthWord, Batch<kGroups>> depth(*target.depth, batch);
-    write([&](const Fragment& fragment, uint32_t x, uint32_t y, Passing& passes) {
-      TestDepth(depth, batch, fragment, x, y, passes);
+    write([&](const Fragment& fragment, const Place& place, Passing& passes) {
+      TestDepth(depth, batch, fragment, place, passes);
     });
   }
 }

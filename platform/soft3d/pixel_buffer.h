@@ -127,9 +127,11 @@ class PixelBuffer {
           tiles_(buffer.tiles_.get()),
           tilesPerRow_(buffer.tilesPerRow_),
           generation_(buffer.generation_) {}
-    Tile& At(uint32_t y, uint32_t t) const {
-      return Current(tiles_[size_t(y) * tilesPerRow_ + t]);
-    }
+    Tile& At(uint32_t y, uint32_t t) const { return At(Index(y, t)); }
+    // The same by the tile's place among all of the buffer's, row after row: a
+    // writer of buffers of one shape works it out once for all of them.
+    size_t Index(uint32_t y, uint32_t t) const { return size_t(y) * tilesPerRow_ + t; }
+    Tile& At(size_t index) const { return Current(tiles_[index]); }
     // visit(tile, pixels) for the tiles of a run of row y in turn, with the run's
     // pixels in each, until it returns false: whether it never did.
     template <class Visit>
