@@ -29,6 +29,9 @@ class LaneRule {
         equal_((Lanes{} + rule.Passes(1u, 1u)) ^ farther_) {}
   Lanes Incoming(Lanes z) const { return rule_.Incoming(z); }
   uint32_t Incoming(uint32_t z) const { return rule_.Incoming(z); }
+  uint32_t Passes(uint32_t incoming, uint32_t stored) const {
+    return rule_.Passes(incoming, stored);
+  }
   Lanes Passes(Lanes incoming, Lanes stored) const {
     return (MaskBelow(incoming, stored) & nearer_) ^ (MaskEqual(incoming, stored) & equal_) ^
            farther_;
@@ -52,7 +55,8 @@ struct Batch {
         samples(target.colour->Samples()),
         all((1u << samples) - 1),
         allShare(target.colour->SharesSamples() ? all : 0),
-        allNote(target.depth && target.depth->TakesNotes() ? all : 0) {
+        allNote(target.depth && target.depth->TakesNotes() ? all : 0),
+        othersPassOverClear(target.depth && OthersPass(rule, target.depth->ClearValue())) {
     assert(samples > 1 && (samples + kGroupSamples - 1) / kGroupSamples == groups);
     assert((samples % kGroupSamples == 0) == lastGroupWhole);
     inLastGroup = FirstLanes(InGroup(groups - 1));
@@ -68,6 +72,19 @@ struct Batch {
   uint32_t allShare, allNote;
   // The lanes of the last group that hold samples.
   Lanes inLastGroup;
+  // Whether every depth but the clear's own passes over a sample that holds the
+  // clear: the depth test over a buffer cleared to the farthest, as it mostly meets
+  // it, which a sample of the farthest depth alone could fail.
+  bool othersPassOverClear;
+
+ private:
+  // Whether the nearer and the farther depths pass over a stored one, where there
+  // are such depths.
+  static bool OthersPass(const LaneRule& rule, uint32_t stored) {
+    const uint32_t farthest = rule.Incoming(~0u);
+    return (stored == 0 || rule.Passes(0u, stored)) &&
+           (stored >= farthest || rule.Passes(farthest, stored));
+  }
 };
 
 // The bits of group g's samples among a pixel's `samples`; the bits of the group's
@@ -190,6 +207,16 @@ void AllCovered(const Batch& batch, const Fragment& fragment, Passing& covered) 
   for (uint32_t g = 0; g < batch.groups; ++g) covered.lanes[g] = GroupLanes(covered.bits, g);
 }
 
+// Whether any covered sample's incoming depth is `held`.
+template <class Batch>
+bool AnyEqual(const Batch& batch, uint32_t covered, const Lanes* incoming, Lanes held) {
+  Lanes equal{};
+  for (uint32_t g = 0; g < batch.groups; ++g) {
+    equal |= MaskEqual(incoming[g], held) & GroupLanes(covered, g);
+  }
+  return OrOfLanes(equal);
+}
+
 // The covered samples that pass the depth test, whose depth is written where the
 // rules write it.
 template <class DepthWord, class Batch>
@@ -220,18 +247,22 @@ __attribute__((always_inline)) inline void TestDepth(const Pixels<DepthWord, Bat
     return;
   }
   // The pixel holds the clear or the tile's note in every sample.
+  const bool noted = tile.written & bit;
   const Lanes held = Lanes{} + depth.template HeldTogether<true>(pixel);
-  Lanes bits{};
-  for (uint32_t g = 0; g < batch.groups; ++g) {
-    passes.lanes[g] = rule.Passes(incoming[g], held) & GroupLanes(covered, g);
-    bits |= passes.lanes[g] & LaneBitsOf(g);
+  if (!noted && batch.othersPassOverClear && !AnyEqual(batch, covered, incoming, held)) {
+    AllCovered(batch, fragment, passes);
+  } else {
+    Lanes bits{};
+    for (uint32_t g = 0; g < batch.groups; ++g) {
+      passes.lanes[g] = rule.Passes(incoming[g], held) & GroupLanes(covered, g);
+      bits |= passes.lanes[g] & LaneBitsOf(g);
+    }
+    passes.bits = OrOfLanes(bits);
   }
-  passes.bits = OrOfLanes(bits);
   if (!passes.bits || !rule.Writes()) return;
   // Samples that all take one depth may leave it to the tile's note: flat drawing
   // covers whole tiles so. Only a pixel that holds the note may, or a cleared one
   // that every sample covers and passes; the others pass over the question.
-  const bool noted = tile.written & bit;
   if (noted || passes.bits == batch.allNote) {
     const uint32_t one = rule.Incoming(fragment.depth[__builtin_ctz(covered)]);
     Lanes differ{};

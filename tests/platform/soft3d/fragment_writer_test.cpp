@@ -138,6 +138,63 @@ TEST_P(FragmentWriterTest, WritesThePassingSamplesOfItsPixelAlone) {
   }
 }
 
+// Over a depth buffer cleared to the farthest, a test of nearer passes every depth
+// but the farthest itself, which nearer or equal passes too: each covered sample
+// decides alone, whichever of them is drawn at the farthest.
+TEST(FragmentWriterOverClearTest, OnlyTheFarthestDepthCanFailOverTheFarthestClear) {
+  const uint32_t kNearer = 1, kNearerOrEqual = 3;
+  for (const Layout& layout : kLayouts) {
+    if (layout.depth == D3DFMT_UNKNOWN) continue;
+    for (uint32_t samples : kSampleCounts) {
+      for (uint32_t passes : {kNearer, kNearerOrEqual}) {
+        SCOPED_TRACE(::testing::Message() << "colour " << layout.colour << ", depth "
+                                          << layout.depth << ", " << samples
+                                          << " samples, passes " << passes);
+        RenderTarget colour;
+        DepthBuffer depth;
+        ASSERT_EQ(colour.Allocate(layout.colour, kPixels, 1, samples), D3D_OK);
+        ASSERT_EQ(depth.Allocate(layout.depth, kPixels, 1, samples), D3D_OK);
+        const uint32_t shift = 32 - soft3d::DepthBits(layout.depth);
+        const uint32_t farthest = ~0u >> shift, clearColour = Own(colour, 2 * kPixels, 0);
+        colour.Fill(clearColour, 0, 0, kPixels, 1);
+        depth.Fill(farthest, 0, 0, kPixels, 1);
+
+        soft3d::SpanTarget rules;
+        rules.depthPasses = passes;
+        rules.depthWrite = true;
+        rules.depthShift = shift;
+        const uint32_t at = 1;
+        Fragment fragment{};
+        fragment.x = at;
+        fragment.covered = Covered(samples);
+        // Every third sample at the farthest, among them the first covered one.
+        const auto drawn = [&](uint32_t s) { return s % 3 == 0 ? farthest : 100 + s; };
+        for (uint32_t s = 0; s < PixelBuffer::kMostSamples; ++s) {
+          fragment.depth[s] = drawn(s) << shift;
+        }
+        const uint32_t channels[] = {0x40, 0x80, 0xc0, 0xff};
+        for (int c = 0; c < 4; ++c) fragment.values[soft3d::kColourValues + c] = channels[c] << 16;
+        const soft3d::FragmentTarget target{&colour, &depth, &rules};
+        soft3d::ChooseFragmentWriter(layout.colour, layout.depth)(target, &fragment, 1);
+
+        colour.ReadyAll();
+        depth.ReadyAll();
+        const uint32_t colourDrawn = soft3d::PackColour(layout.colour, kColour);
+        for (uint32_t x = 0; x < kPixels; ++x) {
+          for (uint32_t s = 0; s < samples; ++s) {
+            const bool pass = x == at && (fragment.covered >> s & 1) &&
+                              (drawn(s) != farthest || passes == kNearerOrEqual);
+            EXPECT_EQ(Read(colour, x, s), pass ? colourDrawn : clearColour)
+                << "pixel " << x << " sample " << s;
+            EXPECT_EQ(Read(depth, x, s), pass ? drawn(s) : farthest)
+                << "depth of pixel " << x << " sample " << s;
+          }
+        }
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(OverSamples, FragmentWriterTest, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return std::string(info.param ? "OfTheirOwn" : "ThatHoldTheClear");
