@@ -44,21 +44,19 @@ class LaneRule {
 };
 
 // What the writer reads once for a batch. The number of groups a pixel's samples
-// take is known when the writer is compiled, so that the loops over them unroll, and
-// whether the last is whole, so that its stores need not ask.
-template <uint32_t kGroups, bool kLastGroupWhole>
+// take is known when the writer is compiled, so that the loops over them unroll.
+template <uint32_t kGroups>
 struct Batch {
   static constexpr uint32_t groups = kGroups;
-  static constexpr bool lastGroupWhole = kLastGroupWhole;
   explicit Batch(const FragmentTarget& target)
       : rule(DepthRule(*target.rules)),
         samples(target.colour->Samples()),
         all((1u << samples) - 1),
         allShare(target.colour->SharesSamples() ? all : 0),
         allNote(target.depth && target.depth->TakesNotes() ? all : 0),
+        lastGroupWhole(samples % kGroupSamples == 0),
         othersPassOverClear(target.depth && OthersPass(rule, target.depth->ClearValue())) {
     assert(samples > 1 && (samples + kGroupSamples - 1) / kGroupSamples == groups);
-    assert((samples % kGroupSamples == 0) == lastGroupWhole);
     inLastGroup = FirstLanes(InGroup(groups - 1));
   }
   // The samples of group g.
@@ -70,8 +68,9 @@ struct Batch {
   // The passing samples that may share one colour, and that may take the depth
   // tile's note: all of them, or none where the buffer does not.
   uint32_t allShare, allNote;
-  // The lanes of the last group that hold samples.
+  // The lanes of the last group that hold samples, and whether all of them do.
   Lanes inLastGroup;
+  bool lastGroupWhole;
   // Whether every depth but the clear's own passes over a sample that holds the
   // clear: the depth test over a buffer cleared to the farthest, as it mostly meets
   // it, which a sample of the farthest depth alone could fail.
@@ -138,7 +137,7 @@ class PixelSamples {
     Pixel* const words = block_ + group * kGroupSamples;
     if constexpr (sizeof(Pixel) == 3) {
       for (uint32_t i = 0; i < batch_.InGroup(group); ++i) words[i] = FromRaw<Pixel>(raw[i]);
-    } else if (!Batch::lastGroupWhole && group + 1 == Batch::groups) {
+    } else if (group + 1 == batch_.groups && !batch_.lastGroupWhole) {
       StoreLanes(words, Select(batch_.inLastGroup, raw, LoadLanes(words)));
     } else {
       StoreLanes(words, raw);
@@ -326,11 +325,11 @@ __attribute__((always_inline)) inline void Store(const Pixels<Pixel, Batch>& col
   }
 }
 
-template <class Pixel, class DepthWord, class Batch>
+template <class Pixel, class DepthWord, uint32_t kGroups>
 void WriteFragments(const FragmentTarget& target, const Fragment* fragments,
                     const uint32_t* colours, uint32_t count) {
-  const Batch batch(target);
-  const Pixels<Pixel, Batch> colour(*target.colour, batch);
+  const Batch<kGroups> batch(target);
+  const Pixels<Pixel, Batch<kGroups>> colour(*target.colour, batch);
   const auto write = [&](auto testDepth) {
     for (uint32_t i = 0; i < count; ++i) {
       const Fragment& fragment = fragments[i];
@@ -349,21 +348,10 @@ void WriteFragments(const FragmentTarget& target, const Fragment* fragments,
   } else {
     assert(target.depth->Width() == target.colour->Width() &&
            target.depth->Height() == target.colour->Height());
-    const Pixels<DepthWord, Batch> depth(*target.depth, batch);
+    const Pixels<DepthWord, Batch<kGroups>> depth(*target.depth, batch);
     write([&](const Fragment& fragment, const Place& place, Passing& passes) {
       TestDepth(depth, batch, fragment, place, passes);
     });
-  }
-}
-
-// The writer for kGroups groups of samples, the last of them whole or not.
-template <class Pixel, class DepthWord, uint32_t kGroups>
-void WriteFragmentsInGroups(const FragmentTarget& target, const Fragment* fragments,
-                            const uint32_t* colours, uint32_t count) {
-  if (target.colour->Samples() % kGroupSamples == 0) {
-    WriteFragments<Pixel, DepthWord, Batch<kGroups, true>>(target, fragments, colours, count);
-  } else {
-    WriteFragments<Pixel, DepthWord, Batch<kGroups, false>>(target, fragments, colours, count);
   }
 }
 
@@ -383,16 +371,16 @@ void WriteFragments(const FragmentTarget& target, const Fragment* fragments, uin
     const Fragment* const some = fragments + first;
     switch ((target.colour->Samples() + kGroupSamples - 1) / kGroupSamples) {
       case 1:
-        WriteFragmentsInGroups<Pixel, DepthWord, 1>(target, some, colours, part);
+        WriteFragments<Pixel, DepthWord, 1>(target, some, colours, part);
         break;
       case 2:
-        WriteFragmentsInGroups<Pixel, DepthWord, 2>(target, some, colours, part);
+        WriteFragments<Pixel, DepthWord, 2>(target, some, colours, part);
         break;
       case 3:
-        WriteFragmentsInGroups<Pixel, DepthWord, 3>(target, some, colours, part);
+        WriteFragments<Pixel, DepthWord, 3>(target, some, colours, part);
         break;
       default:
-        WriteFragmentsInGroups<Pixel, DepthWord, 4>(target, some, colours, part);
+        WriteFragments<Pixel, DepthWord, 4>(target, some, colours, part);
         break;
     }
   }
