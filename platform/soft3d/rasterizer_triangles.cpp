@@ -624,8 +624,10 @@ void Rasterizer::FillSampledTriangle(const Position* corners, const Gradients& g
   }
 }
 
-bool Rasterizer::FillShared(uint32_t y, int64_t first, int64_t last, const Span& centre,
-                            const SampleCoverage& coverage) {
+// Inline, and forced to be: it comes once a row, and the call cost half as much as
+// the walks over a short run's tiles.
+__attribute__((always_inline)) inline bool Rasterizer::FillShared(
+    uint32_t y, int64_t first, int64_t last, const Span& centre, const SampleCoverage& coverage) {
   if (first > last) return false;
   const PixelBuffer::Run run(uint32_t(first), uint32_t(last + 1));
   const uint32_t samples = colour_.Samples();
