@@ -269,6 +269,7 @@ class SampleCoverage {
         groups_((samples + kLaneCount - 1) / kLaneCount),
         sampleBits_(uint32_t((uint64_t(1) << samples) - 1)),
         width_(int32_t(width)) {
+    assert(width < (1 << 15));
     top_ = height;
     bottom_ = -1;
     for (uint32_t s = 0; s < samples; ++s) {
@@ -298,7 +299,6 @@ class SampleCoverage {
     SampleOffset laneOffsets[kLanes];
     centreFrom_ = top_;
     centreTo_ = bottom_;
-    samplesBounded_ = drawn != (1u << samples) - 1;
     for (uint32_t s = 0; s < lanes; ++s) {
       const uint32_t sample = s < samples ? s : 0;
       const bool isDrawn = drawn >> sample & 1;
@@ -332,7 +332,6 @@ class SampleCoverage {
           bound(k + dx * laneOffsets[s].y, &rowFrom[s], &rowTo[s]);
         }
         bound(k, &centreFrom_, &centreTo_);
-        samplesBounded_ = true;
         // Within the rows it bounds no pixels: it stands as a right edge beyond any,
         // which never carries (its remainder stays 0, and so not above 0), so that
         // every triangle has three and the rows' loops unroll.
@@ -362,9 +361,13 @@ class SampleCoverage {
     const auto near = [&](int64_t row) {
       return int32_t(std::min(std::max(row, top_ - 1), bottom_ + 1));
     };
+    everyFrom_ = top_;
+    everyTo_ = bottom_;
     for (uint32_t s = 0; s < lanes; ++s) {
       SetLane(rowFrom_, s, near(rowFrom[s]));
       SetLane(rowTo_, s, near(rowTo[s]));
+      everyFrom_ = std::max(everyFrom_, rowFrom[s]);
+      everyTo_ = std::min(everyTo_, rowTo[s]);
     }
     // A level plane gives each sample one depth over the whole triangle.
     levelDepth_ = perX == 0 && perY == 0;
@@ -466,7 +469,11 @@ class SampleCoverage {
     }
     const SignedLanes y = SignedLanes{} + int32_t(y_), width = SignedLanes{} + width_;
     const SignedLanes none = SignedLanes{} - 1, zero = SignedLanes{};
-    SignedLanes first = width, last = none, sharedFirst = zero, sharedLast = width + none;
+    const bool someEnded = y_ < everyFrom_ || y_ > everyTo_;
+    // The row's bounds fit 16 bits, as the width does, where the smallest and the
+    // largest take one step: the low half of each lane holds its value.
+    HalfLanes first = Halves(width), last = Halves(none), sharedFirst = Halves(zero),
+              sharedLast = Halves(width + none);
     for (uint32_t g = 0; g < kGroups && g < groups_; ++g) {
       SignedLanes left = zero, right = width + none;
       for (uint32_t e = 0; e < kEdges; ++e) {
@@ -483,7 +490,7 @@ class SampleCoverage {
           right = Min(right, at - carry);
         }
       }
-      if (samplesBounded_) right |= (rowFrom_[g] > y) | (y > rowTo_[g]);
+      if (someEnded) right |= (rowFrom_[g] > y) | (y > rowTo_[g]);
       // A sample that covers none of the row starts past the width and ends before
       // 0, so that it takes no part in the row's first and last pixels (and the
       // depth's steps to its first stay small).
@@ -492,13 +499,14 @@ class SampleCoverage {
       right |= empty;
       std::memcpy(left_ + g * kLaneCount, &left, sizeof left);
       std::memcpy(right_ + g * kLaneCount, &right, sizeof right);
-      first = Min(first, left);
-      last = Max(last, right);
-      sharedFirst = Max(sharedFirst, left);
-      sharedLast = Min(sharedLast, right);
+      first = Min(first, Halves(left));
+      last = Max(last, Halves(right));
+      sharedFirst = Max(sharedFirst, Halves(left));
+      sharedLast = Min(sharedLast, Halves(right));
     }
     // Negated where the largest is asked, so that one reduction gives the four.
-    const SignedLanes lowest = LowestLanesOf(first, -last, -sharedFirst, sharedLast);
+    const SignedLanes lowest = LowestLanesOf(LowHalves(first), -LowHalves(last),
+                                             -LowHalves(sharedFirst), LowHalves(sharedLast));
     first_ = lowest[0];
     last_ = -lowest[1];
     sharedFirst_ = -lowest[2];
@@ -543,9 +551,11 @@ class SampleCoverage {
   int32_t width_;
   int64_t top_, bottom_, y_, depthStep_;
   bool levelDepth_, sameDepths_ = false;
-  // Whether some sample's rows end before the triangle's, by the mask or a level
-  // edge, and whether every edge's remainders fit 31 bits.
-  bool samplesBounded_, narrowRemainders_ = true;
+  // Whether every edge's remainders fit 31 bits.
+  bool narrowRemainders_ = true;
+  // The rows every lane's sample has: on the others some sample's rows have ended,
+  // by the mask or a level edge.
+  int64_t everyFrom_, everyTo_;
   uint32_t leftEdges_ = 0;
   int64_t first_ = 0, last_ = -1, sharedFirst_ = 0, sharedLast_ = -1;
   int64_t centreFrom_, centreTo_, centreLeft_ = 0, centreRight_ = -1;
