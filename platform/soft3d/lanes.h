@@ -96,7 +96,7 @@ inline HalfLanes Max(HalfLanes a, HalfLanes b) { return a > b ? a : b; }
 // the little-endian machines built for), which hold the lanes' values while they fit.
 inline HalfLanes Halves(SignedLanes lanes) { return reinterpret_cast<HalfLanes>(lanes); }
 inline SignedLanes LowHalves(HalfLanes halves) {
-  return reinterpret_cast<SignedLanes>(halves) << 16 >> 16;
+  return reinterpret_cast<SignedLanes>(reinterpret_cast<Lanes>(halves) << 16) >> 16;
 }
 
 // Lane i: the lowest lane of the i-th of a, b, c and d, four reductions at once.
