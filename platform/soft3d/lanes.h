@@ -87,6 +87,18 @@ inline SignedLanes Max(SignedLanes a, SignedLanes b) {
   return Select(reinterpret_cast<SignedLanes>(a > b), a, b);
 }
 
+// Eight 16-bit words, for values known to fit them: SSE2 finds the smaller and the
+// larger of these in one step, as it does not for 32-bit lanes.
+using HalfLanes = int16_t __attribute__((vector_size(16)));
+inline HalfLanes Min(HalfLanes a, HalfLanes b) { return a < b ? a : b; }
+inline HalfLanes Max(HalfLanes a, HalfLanes b) { return a > b ? a : b; }
+// 32-bit lanes as halves, and back from their low halves (the first of each pair on
+// the little-endian machines built for), which hold the lanes' values while they fit.
+inline HalfLanes Halves(SignedLanes lanes) { return reinterpret_cast<HalfLanes>(lanes); }
+inline SignedLanes LowHalves(HalfLanes halves) {
+  return reinterpret_cast<SignedLanes>(reinterpret_cast<Lanes>(halves) << 16) >> 16;
+}
+
 // Lane i: the lowest lane of the i-th of a, b, c and d, four reductions at once.
 inline SignedLanes LowestLanesOf(SignedLanes a, SignedLanes b, SignedLanes c, SignedLanes d) {
   // The lowest of lanes 0 and 2 and of lanes 1 and 3 of each, side by side, ...

@@ -134,13 +134,17 @@ class PixelBuffer {
     Tile& At(size_t index) const { return Current(tiles_[index]); }
     // visit(tile, pixels) for the tiles of a run of row y in turn, with the run's
     // pixels in each, until it returns false: whether it never did.
+    // The pixels go from tile to tile: the head's in the first, all in those
+    // between, the tail's in the last.
     template <class Visit>
     bool ForEachTile(uint32_t y, const Run& run, Visit visit) const {
       Tile* tile = tiles_ + size_t(y) * tilesPerRow_ + run.first;
-      for (uint32_t t = run.first; t <= run.last; ++t, ++tile) {
-        if (!visit(Current(*tile), run.In(t))) return false;
+      Tile* const last = tile + (run.last - run.first);
+      TileMask pixels = run.head;
+      for (; tile != last; ++tile, pixels = kAll) {
+        if (!visit(Current(*tile), pixels)) return false;
       }
-      return true;
+      return visit(Current(*last), pixels & run.tail);
     }
 
    private:

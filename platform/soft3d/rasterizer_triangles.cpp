@@ -212,8 +212,10 @@ class CentreRows {
       span_.count = uint32_t(right_ - left_ + 1);
       span_.steps = &steps_;
       if (gradients_->stayInRange) {
-        for (int c = kColourValues; c < kPixelValues; ++c) {
-          span_.first[c] = uint32_t(int64_t(row_[c] + gradients_->perX[c] * double(left_)));
+        // Two channels at a time, the same arithmetic as one at a time.
+        for (int c = kColourValues; c < kPixelValues; c += 2) {
+          StoreTruncated(span_.first + c,
+                         LoadPair(row_ + c) + LoadPair(gradients_->perX + c) * double(left_));
         }
       } else {
         double first[kPixelValues] = {};
@@ -223,7 +225,10 @@ class CentreRows {
         Rasterizer::ClampSpan(span_, first, &ending_);
       }
     }
-    for (int c = kColourValues; c < kPixelValues; ++c) row_[c] += gradients_->perY[c];
+    for (int c = kColourValues; c < kPixelValues; c += 2) {
+      const DoublePair next = LoadPair(row_ + c) + LoadPair(gradients_->perY + c);
+      std::memcpy(row_ + c, &next, sizeof next);
+    }
   }
   int64_t Left() const { return left_; }
   int64_t Right() const { return right_; }
@@ -264,6 +269,7 @@ class SampleCoverage {
         groups_((samples + kLaneCount - 1) / kLaneCount),
         sampleBits_(uint32_t((uint64_t(1) << samples) - 1)),
         width_(int32_t(width)) {
+    assert(width < (1 << 15));
     top_ = height;
     bottom_ = -1;
     for (uint32_t s = 0; s < samples; ++s) {
@@ -293,7 +299,6 @@ class SampleCoverage {
     SampleOffset laneOffsets[kLanes];
     centreFrom_ = top_;
     centreTo_ = bottom_;
-    samplesBounded_ = drawn != (1u << samples) - 1;
     for (uint32_t s = 0; s < lanes; ++s) {
       const uint32_t sample = s < samples ? s : 0;
       const bool isDrawn = drawn >> sample & 1;
@@ -302,9 +307,12 @@ class SampleCoverage {
       rowTo[s] = isDrawn ? bottom_ : top_ - 1;
       SetLane(real_, s, s < samples ? -1 : 0);
     }
-    for (int e = 0; e < 3; ++e) {
-      const Rasterizer::Position& from = corners[e];
-      const Rasterizer::Position& to = corners[(e + 1) % 3];
+    // The edges that bound the rows from the left come first, those from the right
+    // after them, so that a row's loops know each edge's side.
+    uint32_t rightEdges = 0;
+    for (int i = 0; i < 3; ++i) {
+      const Rasterizer::Position& from = corners[i];
+      const Rasterizer::Position& to = corners[(i + 1) % 3];
       const int64_t dx = to.x - from.x, dy = to.y - from.y;
       const int64_t bias = dy < 0 || (dy == 0 && dx > 0) ? 0 : 1;
       // Less the bias: inside is where it is at least 0.
@@ -324,18 +332,15 @@ class SampleCoverage {
           bound(k + dx * laneOffsets[s].y, &rowFrom[s], &rowTo[s]);
         }
         bound(k, &centreFrom_, &centreTo_);
-        samplesBounded_ = true;
         // Within the rows it bounds no pixels: it stands as a right edge beyond any,
-        // which never carries (from a remainder of 1, the remainder staying 0), so
-        // that every triangle has three and the rows' loops unroll.
-        Edge& never = edges_[e];
-        never.left = false;
+        // which never carries (its remainder stays 0, and so not above 0), so that
+        // every triangle has three and the rows' loops unroll.
+        Edge& never = edges_[kEdges - ++rightEdges];
         never.bound = FloorSteps(kFar, 0, 1);
-        std::fill(std::begin(never.carryLow), std::end(never.carryLow), SignedLanes{} + 1);
         continue;
       }
-      Edge& edge = edges_[e];
-      edge.left = dy < 0;
+      const bool left = dy < 0;
+      Edge& edge = edges_[left ? leftEdges_++ : kEdges - ++rightEdges];
       const int64_t divisor = std::llabs(dy) * kSubpixels;
       edge.bound = FloorSteps(k, kStep, divisor);
       narrowRemainders_ = narrowRemainders_ && divisor <= kLow;
@@ -347,18 +352,22 @@ class SampleCoverage {
         // within what a lane holds; see Row for the bound.
         assert(std::llabs(quotient) <= (int64_t(1) << 29) + 1);
         assert(carryFrom >> 31 < (int64_t(1) << 31));
-        SetLane(edge.quotient, s, int32_t(quotient));
+        SetLane(edge.quotient, s, int32_t(left ? -quotient : quotient));
         SetLane(edge.carryHigh, s, int32_t(carryFrom >> 31));
-        SetLane(edge.carryLow, s, int32_t(carryFrom & kLow));
+        SetLane(edge.carryBelow, s, int32_t(carryFrom & kLow) - 1);
       }
     }
     // Kept within a row of the rows walked, which may be none.
     const auto near = [&](int64_t row) {
       return int32_t(std::min(std::max(row, top_ - 1), bottom_ + 1));
     };
+    everyFrom_ = top_;
+    everyTo_ = bottom_;
     for (uint32_t s = 0; s < lanes; ++s) {
       SetLane(rowFrom_, s, near(rowFrom[s]));
       SetLane(rowTo_, s, near(rowTo[s]));
+      everyFrom_ = std::max(everyFrom_, rowFrom[s]);
+      everyTo_ = std::min(everyTo_, rowTo[s]);
     }
     // A level plane gives each sample one depth over the whole triangle.
     levelDepth_ = perX == 0 && perY == 0;
@@ -371,10 +380,12 @@ class SampleCoverage {
   int64_t Bottom() const { return bottom_; }
   // Moves to the next row, from Top() on.
   void Row() {
-    if (narrowRemainders_) {
-      RowOf<true>();
+    // Clockwise, one edge or two rise, and so bound the rows from the left.
+    assert(leftEdges_ == 1 || leftEdges_ == 2);
+    if (leftEdges_ == 1) {
+      narrowRemainders_ ? RowOf<true, 1>() : RowOf<false, 1>();
     } else {
-      RowOf<false>();
+      narrowRemainders_ ? RowOf<true, 2>() : RowOf<false, 2>();
     }
   }
   // The row's pixels that some sample covers, first to last, and those that every
@@ -394,7 +405,9 @@ class SampleCoverage {
       SignedLanes left, right;
       std::memcpy(&left, left_ + g * kLaneCount, sizeof left);
       std::memcpy(&right, right_ + g * kLaneCount, sizeof right);
-      covered |= reinterpret_cast<Lanes>((at >= left) & (at <= right)) & LaneBitsOf(g);
+      // Outside where it lies before the first or after the last: fewer steps.
+      const SignedLanes outside = (left > at) | (at > right);
+      covered |= LaneBitsOf(g) & ~reinterpret_cast<Lanes>(outside);
     }
     return OrOfLanes(covered) & sampleBits_;
   }
@@ -429,63 +442,71 @@ class SampleCoverage {
   static constexpr uint32_t kGroups = PixelBuffer::kMostSamples / kLaneCount;
   static constexpr int64_t kFar = int64_t(1) << 30, kLow = (int64_t(1) << 31) - 1;
   static constexpr uint32_t kEdges = 3;
-  // Row with remainders (divisors) of 31 bits at most, or more.
-  template <bool kNarrow>
+  // Row with remainders (divisors) of 31 bits at most, or more, and the first
+  // kLeftEdges edges bounding it from the left.
+  template <bool kNarrow, uint32_t kLeftEdges>
   void RowOf() {
     // A sample's bound is the centre's quotient, which is kept within +-2^30 here,
     // and its own constant's, within 2^29 + 1: past 2^30 - 2^29 - 2 the bound lies
     // far outside any row either way. The carry compares remainders of up to 2^38,
-    // in two halves unless they are narrow.
+    // in two halves unless they are narrow. A left edge's quotients are negated, so
+    // that its sum is the first pixel's bound.
     SignedLanes bound[kEdges], high[kEdges], low[kEdges];
     centreLeft_ = 0;
     centreRight_ = y_ >= centreFrom_ && y_ <= centreTo_ ? width_ - 1 : -1;
     for (uint32_t e = 0; e < kEdges; ++e) {
       const FloorSteps& steps = edges_[e].bound;
-      if (edges_[e].left) {
+      const int32_t value = int32_t(std::clamp<int64_t>(steps.Value(), -kFar, kFar));
+      if (e < kLeftEdges) {
         centreLeft_ = std::max(centreLeft_, -steps.Value());
+        bound[e] = SignedLanes{} - value;
       } else {
         centreRight_ = std::min(centreRight_, steps.Value());
+        bound[e] = SignedLanes{} + value;
       }
-      bound[e] = SignedLanes{} + int32_t(std::clamp<int64_t>(steps.Value(), -kFar, kFar));
       high[e] = SignedLanes{} + int32_t(steps.Remainder() >> 31);
       low[e] = SignedLanes{} + int32_t(steps.Remainder() & kLow);
     }
     const SignedLanes y = SignedLanes{} + int32_t(y_), width = SignedLanes{} + width_;
     const SignedLanes none = SignedLanes{} - 1, zero = SignedLanes{};
-    // The rows' first and last pixels, and the shared ones', negated where the
-    // largest is asked, so that one reduction gives the four.
-    SignedLanes first = width, lastNegated = SignedLanes{} + 1, sharedFirstNegated = zero,
-                sharedLast = width + none;
+    const bool someEnded = y_ < everyFrom_ || y_ > everyTo_;
+    // The row's bounds fit 16 bits, as the width does, where the smallest and the
+    // largest take one step: the low half of each lane holds its value.
+    HalfLanes first = Halves(width), last = Halves(none), sharedFirst = Halves(zero),
+              sharedLast = Halves(width + none);
     for (uint32_t g = 0; g < kGroups && g < groups_; ++g) {
       SignedLanes left = zero, right = width + none;
       for (uint32_t e = 0; e < kEdges; ++e) {
         const Edge& edge = edges_[e];
-        SignedLanes carry = low[e] >= edge.carryLow[g];
+        // All ones where the sample's bound is one more than the sum.
+        SignedLanes carry = low[e] > edge.carryBelow[g];
         if constexpr (!kNarrow) {
           carry = (high[e] > edge.carryHigh[g]) | ((high[e] == edge.carryHigh[g]) & carry);
         }
-        const SignedLanes at = bound[e] + edge.quotient[g] - carry;
-        if (edge.left) {
-          left = Max(left, -at);
+        const SignedLanes at = bound[e] + edge.quotient[g];
+        if (e < kLeftEdges) {
+          left = Max(left, at + carry);
         } else {
-          right = Min(right, at);
+          right = Min(right, at - carry);
         }
       }
-      // Past the width, and so covering nothing, the depth's steps stay small.
-      left = Min(left, width);
-      if (samplesBounded_) {
-        const SignedLanes alive = (y >= rowFrom_[g]) & (y <= rowTo_[g]);
-        right = Select(alive, right, none);
-      }
+      if (someEnded) right |= (rowFrom_[g] > y) | (y > rowTo_[g]);
+      // A sample that covers none of the row starts past the width and ends before
+      // 0, so that it takes no part in the row's first and last pixels (and the
+      // depth's steps to its first stay small).
+      const SignedLanes empty = left > right;
+      left = Select(empty, width, left);
+      right |= empty;
       std::memcpy(left_ + g * kLaneCount, &left, sizeof left);
       std::memcpy(right_ + g * kLaneCount, &right, sizeof right);
-      const SignedLanes covers = left <= right;
-      first = Min(first, Select(covers, left, width));
-      lastNegated = Min(lastNegated, Select(covers, -right, SignedLanes{} + 1));
-      sharedFirstNegated = Min(sharedFirstNegated, -left);
-      sharedLast = Min(sharedLast, right);
+      first = Min(first, Halves(left));
+      last = Max(last, Halves(right));
+      sharedFirst = Max(sharedFirst, Halves(left));
+      sharedLast = Min(sharedLast, Halves(right));
     }
-    const SignedLanes lowest = LowestLanesOf(first, lastNegated, sharedFirstNegated, sharedLast);
+    // Negated where the largest is asked, so that one reduction gives the four.
+    const SignedLanes lowest = LowestLanesOf(LowHalves(first), -LowHalves(last),
+                                             -LowHalves(sharedFirst), LowHalves(sharedLast));
     first_ = lowest[0];
     last_ = -lowest[1];
     sharedFirst_ = -lowest[2];
@@ -518,21 +539,24 @@ class SampleCoverage {
   }
   // An edge that bounds the rows from the left or the right.
   struct Edge {
-    bool left;
     FloorSteps bound;  // of the centre's edge function
-    // Each sample's edge function less the centre's, as a quotient of the divisor,
-    // and the centre's remainder from which the sample's carries one more, split at
-    // bit 31.
-    SignedLanes quotient[kGroups], carryHigh[kGroups], carryLow[kGroups];
+    // Each sample's edge function less the centre's, as a quotient of the divisor
+    // (negated for a left edge), and the centre's remainder from which the sample's
+    // carries one more, split at bit 31, less 1 in the low half: the carry is where
+    // the remainder's low half lies above it.
+    SignedLanes quotient[kGroups], carryHigh[kGroups], carryBelow[kGroups];
   };
   const Rasterizer::Gradients& gradients_;
   uint32_t samples_, groups_, sampleBits_;
   int32_t width_;
   int64_t top_, bottom_, y_, depthStep_;
   bool levelDepth_, sameDepths_ = false;
-  // Whether some sample's rows end before the triangle's, by the mask or a level
-  // edge, and whether every edge's remainders fit 31 bits.
-  bool samplesBounded_, narrowRemainders_ = true;
+  // Whether every edge's remainders fit 31 bits.
+  bool narrowRemainders_ = true;
+  // The rows every lane's sample has: on the others some sample's rows have ended,
+  // by the mask or a level edge.
+  int64_t everyFrom_, everyTo_;
+  uint32_t leftEdges_ = 0;
   int64_t first_ = 0, last_ = -1, sharedFirst_ = 0, sharedLast_ = -1;
   int64_t centreFrom_, centreTo_, centreLeft_ = 0, centreRight_ = -1;
   Edge edges_[kEdges] = {};
@@ -610,8 +634,10 @@ void Rasterizer::FillSampledTriangle(const Position* corners, const Gradients& g
   }
 }
 
-bool Rasterizer::FillShared(uint32_t y, int64_t first, int64_t last, const Span& centre,
-                            const SampleCoverage& coverage) {
+// Inline, and forced to be: it comes once a row, and the call cost half as much as
+// the walks over a short run's tiles.
+__attribute__((always_inline)) inline bool Rasterizer::FillShared(
+    uint32_t y, int64_t first, int64_t last, const Span& centre, const SampleCoverage& coverage) {
   if (first > last) return false;
   const PixelBuffer::Run run(uint32_t(first), uint32_t(last + 1));
   const uint32_t samples = colour_.Samples();
