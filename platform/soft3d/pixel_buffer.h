@@ -78,7 +78,6 @@ class PixelBuffer {
   // is readied (ReadyAll).
   const Image& Plane() const { return plane_; }
   uint32_t Pitch() const { return plane_.Pitch(); }
-  size_t Bytes() const { return plane_.Bytes() * samples_; }
 
   // The pixels of row y in the plane, and the samples of pixel x of row y where
   // they lie while apart: its block. The blocks lie one after another,
