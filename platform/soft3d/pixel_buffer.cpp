@@ -6,6 +6,11 @@
 
 #include "platform/soft3d/formats.h"
 
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 namespace soft3d {
 namespace {
 
@@ -49,6 +54,21 @@ void FillPixels(uint8_t* row, uint32_t bytesPerPixel, uint32_t raw, uint32_t til
 
 bool g_referencePath = false;
 
+// The samples' blocks are reached a pixel here and a pixel there, rows of blocks
+// apart: in small pages nearly every one would be a page of its own to look up.
+// Large pages are advice, which the memory works just as well without.
+void AdviseLargePages(uint8_t* memory, size_t bytes) {
+#if defined(MADV_HUGEPAGE)
+  const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(memory) + page - 1) / page * page;
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(memory) + bytes) / page * page;
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)memory;
+  (void)bytes;
+#endif
+}
+
 }  // namespace
 
 void SetReferencePath(bool on) { g_referencePath = on; }
@@ -85,6 +105,7 @@ HRESULT PixelBuffer::Allocate(D3DFORMAT format, uint32_t width, uint32_t height,
   if ((samples > 1 && !blockMemory_) || !tiles_) return E_OUTOFMEMORY;
   blocks_ = nullptr;
   if (blockMemory_) {
+    AdviseLargePages(blockMemory_.get(), allBlocks + kBlockMargin + kBlockAlignment);
     const uintptr_t start = reinterpret_cast<uintptr_t>(blockMemory_.get());
     blocks_ = blockMemory_.get() + (kBlockAlignment - start % kBlockAlignment) % kBlockAlignment;
     std::memset(blocks_ + allBlocks, 0, kBlockMargin);
