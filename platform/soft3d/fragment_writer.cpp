@@ -18,38 +18,13 @@ using TileMask = PixelBuffer::TileMask;
 constexpr uint32_t kGroupSamples = kLaneCount;
 constexpr uint32_t kMostGroups = PixelBuffer::kMostSamples / kGroupSamples;
 
-// The depth rule with its masks widened to lanes once, as DepthRule::Passes would
-// widen them at each fragment: nearer, equal and farther, as it takes them.
-class LaneRule {
- public:
-  explicit LaneRule(const DepthRule& rule)
-      : rule_(rule),
-        farther_(Lanes{} + rule.Passes(1u, 0u)),
-        nearer_((Lanes{} + rule.Passes(0u, 1u)) ^ farther_),
-        equal_((Lanes{} + rule.Passes(1u, 1u)) ^ farther_) {}
-  Lanes Incoming(Lanes z) const { return rule_.Incoming(z); }
-  uint32_t Incoming(uint32_t z) const { return rule_.Incoming(z); }
-  uint32_t Passes(uint32_t incoming, uint32_t stored) const {
-    return rule_.Passes(incoming, stored);
-  }
-  Lanes Passes(Lanes incoming, Lanes stored) const {
-    return (MaskBelow(incoming, stored) & nearer_) ^ (MaskEqual(incoming, stored) & equal_) ^
-           farther_;
-  }
-  uint32_t Writes() const { return rule_.Writes(); }
-
- private:
-  DepthRule rule_;
-  Lanes farther_, nearer_, equal_;  // the first: the others as they differ from it
-};
-
 // What the writer reads once for a batch. The number of groups a pixel's samples
 // take is known when the writer is compiled, so that the loops over them unroll.
 template <uint32_t kGroups>
 struct Batch {
   static constexpr uint32_t groups = kGroups;
   explicit Batch(const FragmentTarget& target)
-      : rule(DepthRule(*target.rules)),
+      : rule(*target.rules),
         samples(target.colour->Samples()),
         all((1u << samples) - 1),
         allShare(target.colour->SharesSamples() ? all : 0),
@@ -63,7 +38,7 @@ struct Batch {
   uint32_t InGroup(uint32_t group) const {
     return group + 1 < groups ? kGroupSamples : samples - group * kGroupSamples;
   }
-  LaneRule rule;
+  DepthRule rule;
   uint32_t samples, all;
   // The passing samples that may share one colour, and that may take the depth
   // tile's note: all of them, or none where the buffer does not.
@@ -79,7 +54,7 @@ struct Batch {
  private:
   // Whether the nearer and the farther depths pass over a stored one, where there
   // are such depths.
-  static bool OthersPass(const LaneRule& rule, uint32_t stored) {
+  static bool OthersPass(const DepthRule& rule, uint32_t stored) {
     const uint32_t farthest = rule.Incoming(~0u);
     return (stored == 0 || rule.Passes(0u, stored)) &&
            (stored >= farthest || rule.Passes(farthest, stored));
@@ -222,7 +197,7 @@ template <class DepthWord, class Batch>
 __attribute__((always_inline)) inline void TestDepth(const Pixels<DepthWord, Batch>& depth,
                                                      const Batch& batch, const Fragment& fragment,
                                                      const Place& place, Passing& passes) {
-  const LaneRule& rule = batch.rule;
+  const DepthRule& rule = batch.rule;
   const uint32_t covered = fragment.covered;
   const PixelSamples<DepthWord, Batch> pixel = depth.At(place);
   PixelBuffer::Tile& tile = pixel.tile;

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "platform/d3d8.h"
 #include "platform/soft3d/lanes.h"
@@ -107,9 +108,9 @@ struct SpanWriters {
 class DepthRule {
  public:
   explicit DepthRule(const SpanTarget& target)
-      : nearer_(0u - (target.depthPasses & 1)),
-        equal_(0u - (target.depthPasses >> 1 & 1)),
-        farther_(0u - (target.depthPasses >> 2 & 1)),
+      : farther_(Lanes{} + (0u - (target.depthPasses >> 2 & 1))),
+        nearer_(farther_ ^ (0u - (target.depthPasses & 1))),
+        equal_(farther_ ^ (0u - (target.depthPasses >> 1 & 1))),
         writes_(target.depthWrite ? ~0u : 0u),
         shift_(target.depthShift) {}
 
@@ -121,12 +122,24 @@ class DepthRule {
   Word Passes(Word incoming, Word stored) const {
     const Word below = MaskBelow(incoming, stored), same = MaskEqual(incoming, stored);
     // Farther, unless nearer or equal: at most one of those holds.
-    return (below & (nearer_ ^ farther_)) ^ (same & (equal_ ^ farther_)) ^ farther_;
+    return (below & As<Word>(nearer_)) ^ (same & As<Word>(equal_)) ^ As<Word>(farther_);
   }
   uint32_t Writes() const { return writes_; }
 
  private:
-  uint32_t nearer_, equal_, farther_, writes_, shift_;
+  // A mask for a word or for lanes, all of whose lanes are alike.
+  template <class Word>
+  static Word As(Lanes mask) {
+    if constexpr (std::is_same_v<Word, Lanes>) {
+      return mask;
+    } else {
+      return mask[0];
+    }
+  }
+  // Widened to lanes once, rather than at each test; nearer and equal as they differ
+  // from farther, as Passes takes them.
+  Lanes farther_, nearer_, equal_;
+  uint32_t writes_, shift_;
 };
 
 // Whether a pixel of depth z (as Span holds it) passes the depth test over the
