@@ -98,14 +98,13 @@ HRESULT PixelBuffer::Allocate(D3DFORMAT format, uint32_t width, uint32_t height,
   }
   const size_t blockBytes = size_t(samples) * bytesPerPixel;
   const size_t allBlocks = size_t(width) * height * blockBytes;
-  blockMemory_.reset(samples > 1 ? new (std::nothrow)
-                                        uint8_t[allBlocks + kBlockMargin + kBlockAlignment]
-                                  : nullptr);
+  const size_t blockMemoryBytes = allBlocks + kBlockMargin + kBlockAlignment;
+  blockMemory_.reset(samples > 1 ? new (std::nothrow) uint8_t[blockMemoryBytes] : nullptr);
   tiles_.reset(new (std::nothrow) Tile[size_t(tilesPerRow) * height]());
   if ((samples > 1 && !blockMemory_) || !tiles_) return E_OUTOFMEMORY;
   blocks_ = nullptr;
   if (blockMemory_) {
-    AdviseLargePages(blockMemory_.get(), allBlocks + kBlockMargin + kBlockAlignment);
+    AdviseLargePages(blockMemory_.get(), blockMemoryBytes);
     const uintptr_t start = reinterpret_cast<uintptr_t>(blockMemory_.get());
     blocks_ = blockMemory_.get() + (kBlockAlignment - start % kBlockAlignment) % kBlockAlignment;
     std::memset(blocks_ + allBlocks, 0, kBlockMargin);

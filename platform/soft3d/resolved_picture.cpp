@@ -32,7 +32,7 @@ struct TileSamples {
   const uint8_t* first;   // its pixels in the plane
   const uint8_t* blocks;  // the samples apart of its first pixel, and those of the next after
   uint32_t blockStride;
-  TileMask apart;    // the pixels whose samples lie apart; the others hold sample 0's colour
+  TileMask apart;    // the pixels whose samples lie apart; the others hold one colour in the plane
   TileMask written;  // the pixels that do not hold the clear
   uint32_t samples;
 };
