@@ -290,11 +290,19 @@ __attribute__((always_inline)) inline void Store(const Pixels<Pixel, Batch>& col
     }
     if (OrOfLanes(differs)) tile.changed = true;
   } else {
+    // The block's memory still holds what it held when the pixel last lay apart,
+    // mostly the same samples a frame before: the change is told against that, so
+    // that a picture drawn again alike resolves nothing again. Where the pixel did
+    // not lie apart at the last resolve, the resolve sees it by its apart bit.
     const uint32_t held = colour.template HeldTogether<false>(pixel);
+    Lanes differs{};
     for (uint32_t g = 0; g < batch.groups; ++g) {
-      pixel.Store(g, Select(passes.lanes[g], Lanes{} + raw, Lanes{} + held));
+      const Lanes samples = Select(passes.lanes[g], Lanes{} + raw, Lanes{} + held);
+      const Lanes before = pixel.Load(g);
+      differs |= g + 1 < batch.groups ? before ^ samples : (before ^ samples) & batch.inLastGroup;
+      pixel.Store(g, samples);
     }
-    tile.changed |= held != raw;
+    if (OrOfLanes(differs)) tile.changed = true;
     tile.written |= bit;
     tile.apart |= bit;
   }

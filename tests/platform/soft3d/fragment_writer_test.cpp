@@ -195,6 +195,60 @@ TEST(FragmentWriterOverClearTest, OnlyTheFarthestDepthCanFailOverTheFarthestClea
   }
 }
 
+// A picture drawn again alike after a clear leaves the samples' memory as it was, and
+// its tiles need no resolve again: the writer tells a change only where some
+// sample's memory takes another value, the samples that stay clear among them.
+TEST(FragmentWriterChangeTest, ATileChangesOnlyWhereSomeSampleTakesAnotherValue) {
+  for (const Layout& layout : kLayouts) {
+    for (uint32_t samples : kSampleCounts) {
+      SCOPED_TRACE(::testing::Message() << "colour " << layout.colour << ", depth "
+                                        << layout.depth << ", " << samples << " samples");
+      RenderTarget colour;
+      DepthBuffer depth;
+      const bool depthTest = layout.depth != D3DFMT_UNKNOWN;
+      ASSERT_EQ(colour.Allocate(layout.colour, kPixels, 1, samples), D3D_OK);
+      if (depthTest) {
+        ASSERT_EQ(depth.Allocate(layout.depth, kPixels, 1, samples), D3D_OK);
+      }
+      soft3d::SpanTarget rules;
+      rules.depthPasses = 1;  // nearer
+      rules.depthWrite = true;
+      rules.depthShift = depthTest ? 32 - soft3d::DepthBits(layout.depth) : 0;
+      const soft3d::FragmentTarget target{&colour, depthTest ? &depth : nullptr, &rules};
+      const uint32_t clearColour = Own(colour, 2 * kPixels, 0);
+      // Clears both buffers whole, draws one fragment on pixel 1 and says whether its
+      // tile changed since the last time it asked, as a resolve forgets it.
+      PixelBuffer::TileMask written = 0, apart = 0;
+      const auto drawChanges = [&](uint32_t red, uint32_t covered) {
+        colour.Fill(clearColour, 0, 0, kPixels, 1);
+        if (depthTest) depth.Fill(~0u >> rules.depthShift, 0, 0, kPixels, 1);
+        Fragment fragment{};
+        fragment.x = 1;
+        fragment.covered = covered;
+        for (uint32_t s = 0; s < PixelBuffer::kMostSamples; ++s) {
+          fragment.depth[s] = (100 + s) << rules.depthShift;
+        }
+        const uint32_t channels[] = {red, 0x80, 0xc0, 0xff};
+        for (int c = 0; c < 4; ++c) fragment.values[soft3d::kColourValues + c] = channels[c] << 16;
+        soft3d::ChooseFragmentWriter(layout.colour, layout.depth)(target, &fragment, 1);
+        // As the resolve asks: whether memory changed, or which pixels lie apart.
+        PixelBuffer::Tile& tile = colour.Record(0, 0);
+        const bool changed = tile.changed || tile.written != written || tile.apart != apart;
+        tile.changed = false;
+        written = tile.written;
+        apart = tile.apart;
+        return changed;
+      };
+      const uint32_t covered = Covered(samples);
+      EXPECT_TRUE(drawChanges(0x40, covered)) << "the first draw";
+      EXPECT_FALSE(drawChanges(0x40, covered)) << "the same draw again";
+      EXPECT_TRUE(drawChanges(0xf0, covered)) << "another colour";
+      EXPECT_TRUE(drawChanges(0xf0, covered & ~1u)) << "sample 0 left clear";
+      EXPECT_TRUE(drawChanges(0xf0, covered)) << "sample 0 drawn again";
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(OverSamples, FragmentWriterTest, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return std::string(info.param ? "OfTheirOwn" : "ThatHoldTheClear");
