@@ -271,7 +271,7 @@ __attribute__((always_inline)) inline void Store(const Pixels<Pixel, Batch>& col
   if (passes.bits == batch.allShare) {
     // A pixel cleared or sharing tells its change by what it held; one apart, whose
     // plane holds nothing known, changed.
-    if ((tile.apart & bit) || pixel.InPlane() != raw) tile.changed = true;
+    if ((tile.apart & bit) || pixel.InPlane() != raw) tile.changed |= bit;
     pixel.SetInPlane(raw);
     tile.written |= bit;
     tile.apart &= ~bit;
@@ -288,7 +288,7 @@ __attribute__((always_inline)) inline void Store(const Pixels<Pixel, Batch>& col
       differs |= (before ^ raw) & passes.lanes[g];
       pixel.Store(g, Select(passes.lanes[g], Lanes{} + raw, before));
     }
-    if (OrOfLanes(differs)) tile.changed = true;
+    if (OrOfLanes(differs)) tile.changed |= bit;
   } else {
     // The block's memory still holds what it held when the pixel last lay apart,
     // mostly the same samples a frame before: the change is told against that, so
@@ -302,7 +302,7 @@ __attribute__((always_inline)) inline void Store(const Pixels<Pixel, Batch>& col
       differs |= g + 1 < batch.groups ? before ^ samples : (before ^ samples) & batch.inLastGroup;
       pixel.Store(g, samples);
     }
-    if (OrOfLanes(differs)) tile.changed = true;
+    if (OrOfLanes(differs)) tile.changed |= bit;
     tile.written |= bit;
     tile.apart |= bit;
   }

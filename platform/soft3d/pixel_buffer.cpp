@@ -170,6 +170,9 @@ void PixelBuffer::Ready(uint32_t y, uint32_t t, TileMask pixels) {
   }
   tile.written |= pixels;
   if (KeepsApart()) tile.apart |= pixels;
+  // Their memory took their values, which a picture resolved before need not show:
+  // the clear's, where the last resolve saw what an earlier clear covered.
+  if (!depth_) tile.changed |= cleared | spread;
   AssertHolds(tile);
 }
 
@@ -177,7 +180,7 @@ void PixelBuffer::ReadyAll() {
   for (uint32_t y = 0; y < Height(); ++y) {
     for (uint32_t t = 0; t < tilesPerRow_; ++t) {
       Ready(y, t, InBuffer(t));
-      if (!depth_) Record(y, t).changed = true;
+      if (!depth_) Record(y, t).changed = kAll;
     }
   }
 }

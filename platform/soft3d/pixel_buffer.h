@@ -6,8 +6,8 @@
 //   pixel holds the clear until it is written, whatever its memory says.
 // - Uniform depth. A depth tile whose written pixels took one depth keeps it in its
 //   record instead of in memory: flat drawing leaves whole tiles so.
-// - Changed tiles (colour). A tile's record tells whether its memory took another
-//   value since the last resolve, which passes over the others.
+// - Changed pixels (colour). A tile's record tells which of its pixels' memory took
+//   another value since the last resolve, which looks at those alone.
 // With several samples a pixel, a pixel whose samples lie apart holds all of them,
 // sample 0 first, in a block of its own: blocks of four samples' words begin where
 // groups of four lanes load, and one of sixteen fills a cache line. A colour pixel
@@ -59,10 +59,10 @@ class PixelBuffer {
     // in memory; the others hold one colour, in sample 0's plane. Unused for colour
     // with one sample, whose written pixels all lie in memory.
     TileMask apart;
+    // Colour: the pixels whose memory took another value since the last resolve. A
+    // clear keeps them: the resolve sees a clear in `written`.
+    TileMask changed;
     uint32_t noted;
-    // Colour: its memory took another value since the last resolve. A clear keeps
-    // it: the resolve sees a clear in `written`.
-    bool changed;
     uint64_t generation;  // of the clear the rest belongs to
   };
 
@@ -177,10 +177,8 @@ class PixelBuffer {
    public:
     // Whether every pixel of the run still holds the clear's value.
     bool AllCleared(const Run& run) const {
-      for (uint32_t t = run.first; t <= run.last; ++t) {
-        if (buffer_.Record(y_, t).written & run.In(t)) return false;
-      }
-      return true;
+      return Records(buffer_).ForEachTile(
+          y_, run, [](const Tile& tile, TileMask pixels) { return !(tile.written & pixels); });
     }
     // The same, and then in *notes whether TakeAs(run, raw) would take them: one
     // walk over the tiles for both.
@@ -196,11 +194,12 @@ class PixelBuffer {
     }
     // For a writer that stores all of the pixels, which hold the clear, in memory.
     void Take(const Run& run) {
-      for (uint32_t t = run.first; t <= run.last; ++t) {
-        Tile& tile = buffer_.Record(y_, t);
-        tile.written |= run.In(t);
-        if (buffer_.depth_) tile.apart |= run.In(t);
-      }
+      const TileMask apart = buffer_.depth_ ? kAll : 0;
+      Records(buffer_).ForEachTile(y_, run, [&](Tile& tile, TileMask pixels) {
+        tile.written |= pixels;
+        tile.apart |= pixels & apart;
+        return true;
+      });
     }
     // Takes the pixels, all of them holding the clear, to hold depth `raw` with no
     // write to memory; false, with nothing taken, when a tile's noted pixels hold
@@ -229,7 +228,10 @@ class PixelBuffer {
     }
     // Tells that the memory of the pixels took other values.
     void NoteChanged(const Run& run) {
-      for (uint32_t t = run.first; t <= run.last; ++t) buffer_.Record(y_, t).changed = true;
+      Records(buffer_).ForEachTile(y_, run, [](Tile& tile, TileMask pixels) {
+        tile.changed |= pixels;
+        return true;
+      });
     }
 
    private:
@@ -257,10 +259,10 @@ class PixelBuffer {
   }
   // Pixels [left, right) of row y, whose samples took one colour in the plane;
   // `changed` when it differs from what the plane held. What the plane held for
-  // those that lay apart is nothing known, so their tiles count as changed.
+  // those that lay apart is nothing known, so they count as changed.
   void ShareSamples(uint32_t y, const Run& run, bool changed) {
     Records(*this).ForEachTile(y, run, [&](Tile& tile, TileMask pixels) {
-      tile.changed = tile.changed || changed || (tile.apart & pixels);
+      tile.changed |= (changed ? pixels : 0) | (tile.apart & pixels);
       tile.written |= pixels;
       tile.apart &= ~pixels;
       return true;
@@ -268,7 +270,7 @@ class PixelBuffer {
   }
 
   // Makes the memory of every pixel hold its value. A lock follows, which may write
-  // anything: every tile counts as changed.
+  // anything: every pixel counts as changed.
   void ReadyAll();
   // The raw value of the last clear.
   uint32_t ClearValue() const { return clearValue_; }

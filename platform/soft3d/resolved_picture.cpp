@@ -109,10 +109,10 @@ Word ColourOf(const TileSamples& tile, const ResolveRule& rule, uint32_t i) {
 
 // Resolves the pixels of a tile that `looked` names into `at`, four at a time
 // where the layout allows and there are more than a few, and says whether any of
-// them changed. Pixels beside them that take part in a group of four are known to
-// hold the cleared colour already and are given it again. The tile and the rule
-// come as copies: stores to the picture could otherwise be stores to them, and
-// every group would read them again.
+// them changed. Pixels beside them that take part in a group of four already show
+// the colour they are given again. The tile and the rule come as copies: stores to
+// the picture could otherwise be stores to them, and every group would read them
+// again.
 template <class Format, bool kOneSample>
 bool ResolveTile(const TileSamples tile, const ResolveRule rule, TileMask looked, uint32_t count,
                  uint32_t* at) {
@@ -139,16 +139,18 @@ bool ResolveTile(const TileSamples tile, const ResolveRule rule, TileMask looked
   return differs != 0;
 }
 
-// Whether a tile is the same as the last resolve of the same buffer saw it: not
-// changed since, and with the written and apart pixels it had then, which
-// `resolved` holds and is brought up to date.
-bool PassOver(PixelBuffer::Tile& record, bool sameBuffer, TileMask* resolved) {
-  const bool same = sameBuffer && !record.changed && record.written == resolved[0] &&
-                    record.apart == resolved[1];
+// The pixels of a tile that may show otherwise than the last resolve of the same
+// buffer saw them (all, for another buffer): those whose memory changed since, or
+// which are written or apart otherwise than then, as `resolved` holds, which is
+// brought up to date.
+TileMask Changed(PixelBuffer::Tile& record, bool sameBuffer, TileMask* resolved) {
+  const TileMask changed = sameBuffer ? record.changed | (record.written ^ resolved[0]) |
+                                            (record.apart ^ resolved[1])
+                                      : PixelBuffer::kAll;
   resolved[0] = record.written;
   resolved[1] = record.apart;
-  record.changed = false;
-  return same;
+  record.changed = 0;
+  return changed;
 }
 
 }  // namespace
@@ -203,22 +205,22 @@ void ResolvedPicture::ResolveFormat(RenderTarget& buffer) {
     uint32_t first = width_, last = 0;
     for (uint32_t t = 0; t < tilesPerRow_; ++t, resolved += 2) {
       PixelBuffer::Tile& record = buffer.Record(y, t);
-      // A tile whose memory did not change and whose pixels are written and apart as
-      // the last resolve saw them resolves as it did then.
-      if (PassOver(record, sameBuffer, resolved)) continue;
+      // Pixels whose memory did not change and which are written and apart as the
+      // last resolve saw them resolve as they did then.
+      const TileMask changed = Changed(record, sameBuffer, resolved);
+      if (!changed) continue;
       const uint32_t left = t * kTileWidth, count = std::min(width_ - left, kTileWidth);
       const TileMask inTile = buffer.InBuffer(t);
       tile.written = record.written & inTile;
       tile.apart = kOneSample ? 0 : record.apart & inTile;
       // Pixels that showed the cleared colour and are not drawn still show it.
       const TileMask known = sameClear ? clearPixels[t] : 0;
-      const TileMask looked = (tile.written | ~known) & inTile;
+      const TileMask looked = (tile.written | ~known) & inTile & changed;
       if (!looked) continue;
       clearPixels[t] = ~tile.written & inTile;
       tile.first = buffer.Row(y) + size_t(left) * bytesPerPixel;
       tile.blocks = kOneSample ? nullptr : buffer.Block(y, left);
-      const bool changed = ResolveTile<Format, kOneSample>(tile, rule, looked, count, out + left);
-      if (changed) {
+      if (ResolveTile<Format, kOneSample>(tile, rule, looked, count, out + left)) {
         first = std::min(first, left);
         last = left + count;
       }

@@ -2,8 +2,8 @@
 // samples averaged into 0x00RRGGBB, rows of the buffer's width. It is also the
 // front buffer. Between one Present and the next it remembers which of its pixels
 // hold the cleared colour, so that only pixels drawn since, or cleared since, are
-// looked at, and only tiles whose memory, written or apart pixels changed since
-// (see pixel_buffer.h); and each Present tells where it changed. Pixels are
+// looked at, and only pixels whose memory changed since, or which are written or
+// apart otherwise (see pixel_buffer.h); and each Present tells where it changed. Pixels are
 // resolved four at a time; only those whose samples lie apart are averaged, one at
 // a time.
 #pragma once

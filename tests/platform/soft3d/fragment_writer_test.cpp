@@ -234,7 +234,7 @@ TEST(FragmentWriterChangeTest, ATileChangesOnlyWhereSomeSampleTakesAnotherValue)
         // As the resolve asks: whether memory changed, or which pixels lie apart.
         PixelBuffer::Tile& tile = colour.Record(0, 0);
         const bool changed = tile.changed || tile.written != written || tile.apart != apart;
-        tile.changed = false;
+        tile.changed = 0;
         written = tile.written;
         apart = tile.apart;
         return changed;

@@ -133,6 +133,33 @@ TEST_F(PresentTest, EachPictureSaysWhereItDiffersFromTheOneBefore) {
   }
 }
 
+// Pixels drawn in one frame and cleared in the next show the clear, though a draw
+// after the clear that passes nowhere, over them and a pixel drawn again as it was,
+// is what gives their memory the clear's colour.
+TEST_F(PresentTest, PixelsClearedUnderADrawThatPassesNowhereShowTheClear) {
+  CreateDrawingDevice(8, 12);
+  // Row 0's pixels 0 to 6, and pixel 0 alone.
+  const std::vector<ScreenVertex> wide{
+      {0, 0, 0.5f, 1, kWhite}, {6.9f, 0, 0.5f, 1, kWhite}, {0, 10, 0.5f, 1, kWhite}};
+  const std::vector<ScreenVertex> firstPixel{
+      {0, 0, 0.5f, 1, kWhite}, {0.9f, 0, 0.5f, 1, kWhite}, {0, 0.9f, 0.5f, 1, kWhite}};
+  const auto firstRow = [] {
+    const std::vector<uint32_t>& pixels = fake_screen::Shown().back().pixels;
+    return std::vector<uint32_t>(pixels.begin(), pixels.begin() + 8);
+  };
+  Draw(D3DPT_TRIANGLELIST, 1, wide);
+  ASSERT_EQ(Present(), D3D_OK);
+  ASSERT_EQ(firstRow(), (std::vector<uint32_t>{0xffffff, 0xffffff, 0xffffff, 0xffffff, 0xffffff,
+                                               0xffffff, 0xffffff, 0}));
+
+  ClearBlack();
+  Draw(D3DPT_TRIANGLELIST, 1, firstPixel);
+  ASSERT_EQ(device_->SetRenderState(D3DRS_ZFUNC, D3DCMP_NEVER), D3D_OK);
+  Draw(D3DPT_TRIANGLELIST, 1, wide);
+  ASSERT_EQ(Present(), D3D_OK);
+  EXPECT_EQ(firstRow(), (std::vector<uint32_t>{0xffffff, 0, 0, 0, 0, 0, 0, 0}));
+}
+
 TEST_F(PresentTest, PresentRefusesRectanglesAndLockedBackBuffers) {
   CreateDrawingDevice(4, 2);
   const RECT rect{0, 0, 2, 2};
