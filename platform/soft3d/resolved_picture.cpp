@@ -147,9 +147,12 @@ TileMask Changed(PixelBuffer::Tile& record, bool sameBuffer, TileMask* resolved)
   const TileMask changed = sameBuffer ? record.changed | (record.written ^ resolved[0]) |
                                             (record.apart ^ resolved[1])
                                       : PixelBuffer::kAll;
-  resolved[0] = record.written;
-  resolved[1] = record.apart;
-  record.changed = 0;
+  // Mostly none changed, and all is up to date already.
+  if (changed) {
+    resolved[0] = record.written;
+    resolved[1] = record.apart;
+    record.changed = 0;
+  }
   return changed;
 }
 
