@@ -151,6 +151,7 @@ class Pixels {
   }
   // What all samples of the pixel hold while they do not lie apart: the clear, the
   // depth tile's note, or colour's one in the plane.
+  uint32_t ClearValue() const { return clear_; }
   template <bool kDepth>
   uint32_t HeldTogether(const PixelSamples<Pixel, Batch>& pixel) const {
     if (!(pixel.tile.written & pixel.bit)) return clear_;
@@ -189,6 +190,19 @@ bool AnyEqual(const Batch& batch, uint32_t covered, const Lanes* incoming, Lanes
     equal |= MaskEqual(incoming[g], held) & GroupLanes(covered, g);
   }
   return OrOfLanes(equal);
+}
+
+// A depth pixel whose samples held one depth, `held`, comes to hold each apart: the
+// incoming depths where they pass, `held` in the others.
+template <class DepthWord, class Batch>
+__attribute__((always_inline)) inline void DepthComesApart(
+    const PixelSamples<DepthWord, Batch>& pixel, const Batch& batch, const Passing& passes,
+    const Lanes* incoming, Lanes held) {
+  for (uint32_t g = 0; g < batch.groups; ++g) {
+    pixel.Store(g, Select(passes.lanes[g], incoming[g], held));
+  }
+  pixel.tile.written |= pixel.bit;
+  pixel.tile.apart |= pixel.bit;
 }
 
 // The covered samples that pass the depth test, whose depth is written where the
@@ -252,11 +266,30 @@ __attribute__((always_inline)) inline void TestDepth(const Pixels<DepthWord, Bat
       }
     }
   }
+  DepthComesApart(pixel, batch, passes, incoming, held);
+}
+
+// A colour pixel whose samples held one colour, `held`, comes to hold each apart: the
+// raw colour in the samples that passed, `held` in the others. The block's memory
+// still holds what it held when the pixel last lay apart, mostly the same samples a
+// frame before: the change is told against that, so that a picture drawn again
+// alike resolves nothing again. Where the pixel did not lie apart at the last
+// resolve, the resolve sees it by its apart bit.
+template <class Pixel, class Batch>
+__attribute__((always_inline)) inline void ColourComesApart(const PixelSamples<Pixel, Batch>& pixel,
+                                                            const Batch& batch,
+                                                            const Passing& passes, uint32_t raw,
+                                                            uint32_t held) {
+  Lanes differs{};
   for (uint32_t g = 0; g < batch.groups; ++g) {
-    pixel.Store(g, Select(passes.lanes[g], incoming[g], held));
+    const Lanes samples = Select(passes.lanes[g], Lanes{} + raw, Lanes{} + held);
+    const Lanes before = pixel.Load(g);
+    differs |= g + 1 < batch.groups ? before ^ samples : (before ^ samples) & batch.inLastGroup;
+    pixel.Store(g, samples);
   }
-  tile.written |= bit;
-  tile.apart |= bit;
+  if (OrOfLanes(differs)) pixel.tile.changed |= pixel.bit;
+  pixel.tile.written |= pixel.bit;
+  pixel.tile.apart |= pixel.bit;
 }
 
 // Stores the raw colour in the samples that passed, and tells the tile when memory
@@ -290,22 +323,40 @@ __attribute__((always_inline)) inline void Store(const Pixels<Pixel, Batch>& col
     }
     if (OrOfLanes(differs)) tile.changed |= bit;
   } else {
-    // The block's memory still holds what it held when the pixel last lay apart,
-    // mostly the same samples a frame before: the change is told against that, so
-    // that a picture drawn again alike resolves nothing again. Where the pixel did
-    // not lie apart at the last resolve, the resolve sees it by its apart bit.
-    const uint32_t held = colour.template HeldTogether<false>(pixel);
-    Lanes differs{};
-    for (uint32_t g = 0; g < batch.groups; ++g) {
-      const Lanes samples = Select(passes.lanes[g], Lanes{} + raw, Lanes{} + held);
-      const Lanes before = pixel.Load(g);
-      differs |= g + 1 < batch.groups ? before ^ samples : (before ^ samples) & batch.inLastGroup;
-      pixel.Store(g, samples);
-    }
-    if (OrOfLanes(differs)) tile.changed |= bit;
-    tile.written |= bit;
-    tile.apart |= bit;
+    ColourComesApart(pixel, batch, passes, raw, colour.template HeldTogether<false>(pixel));
   }
+}
+
+// A fragment that covers some of the samples of a pixel that holds the clear in
+// both buffers, and passes at each: the most common of all, a primitive's edge drawn
+// first. It is written here with no more questions, and leaves nothing for the
+// colour to store (passes.bits none); false, with nothing written, for any other.
+template <class Pixel, class DepthWord, class Batch>
+__attribute__((always_inline)) inline bool OverCleared(const Pixels<Pixel, Batch>& colour,
+                                                       const Pixels<DepthWord, Batch>& depth,
+                                                       const Batch& batch,
+                                                       const Fragment& fragment,
+                                                       const Place& place, uint32_t raw,
+                                                       Passing& passes) {
+  const uint32_t covered = fragment.covered;
+  const PixelSamples<DepthWord, Batch> depthPixel = depth.At(place);
+  if ((depthPixel.tile.written & place.bit) || covered == batch.all ||
+      !batch.othersPassOverClear) {
+    return false;
+  }
+  const PixelSamples<Pixel, Batch> colourPixel = colour.At(place);
+  if (colourPixel.tile.written & place.bit) return false;
+  Lanes incoming[kMostGroups];
+  for (uint32_t g = 0; g < batch.groups; ++g) {
+    incoming[g] = batch.rule.Incoming(LoadLanes(fragment.depth + g * kGroupSamples));
+  }
+  const Lanes clearDepth = Lanes{} + depth.ClearValue();
+  if (AnyEqual(batch, covered, incoming, clearDepth)) return false;
+  AllCovered(batch, fragment, passes);
+  if (batch.rule.Writes()) DepthComesApart(depthPixel, batch, passes, incoming, clearDepth);
+  ColourComesApart(colourPixel, batch, passes, raw, colour.ClearValue());
+  passes.bits = 0;
+  return true;
 }
 
 template <class Pixel, class DepthWord, uint32_t kGroups>
@@ -320,20 +371,22 @@ void WriteFragments(const FragmentTarget& target, const Fragment* fragments,
       // fragment, and once for both buffers.
       const Place place = colour.PlaceOf(fragment.x, fragment.y);
       Passing passes;
-      testDepth(fragment, place, passes);
+      testDepth(fragment, place, colours[i], passes);
       if (passes.bits) Store(colour, batch, place, colours[i], passes);
     }
   };
   if constexpr (std::is_void_v<DepthWord>) {
-    write([&](const Fragment& fragment, const Place&, Passing& passes) {
+    write([&](const Fragment& fragment, const Place&, uint32_t, Passing& passes) {
       AllCovered(batch, fragment, passes);
     });
   } else {
     assert(target.depth->Width() == target.colour->Width() &&
            target.depth->Height() == target.colour->Height());
     const Pixels<DepthWord, Batch<kGroups>> depth(*target.depth, batch);
-    write([&](const Fragment& fragment, const Place& place, Passing& passes) {
-      TestDepth(depth, batch, fragment, place, passes);
+    write([&](const Fragment& fragment, const Place& place, uint32_t raw, Passing& passes) {
+      if (!OverCleared(colour, depth, batch, fragment, place, raw, passes)) {
+        TestDepth(depth, batch, fragment, place, passes);
+      }
     });
   }
 }
