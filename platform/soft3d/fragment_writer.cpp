@@ -29,7 +29,6 @@ struct Batch {
         all((1u << samples) - 1),
         allShare(target.colour->SharesSamples() ? all : 0),
         allNote(target.depth && target.depth->TakesNotes() ? all : 0),
-        lastGroupWhole(samples % kGroupSamples == 0),
         othersPassOverClear(target.depth && OthersPass(rule, target.depth->ClearValue())) {
     assert(samples > 1 && (samples + kGroupSamples - 1) / kGroupSamples == groups);
     inLastGroup = FirstLanes(InGroup(groups - 1));
@@ -43,9 +42,8 @@ struct Batch {
   // The passing samples that may share one colour, and that may take the depth
   // tile's note: all of them, or none where the buffer does not.
   uint32_t allShare, allNote;
-  // The lanes of the last group that hold samples, and whether all of them do.
+  // The lanes of the last group that hold samples.
   Lanes inLastGroup;
-  bool lastGroupWhole;
   // Whether every depth but the clear's own passes over a sample that holds the
   // clear: the depth test over a buffer cleared to the farthest, as it mostly meets
   // it, which a sample of the farthest depth alone could fail.
@@ -96,8 +94,9 @@ class PixelSamples {
   // Group g of the samples apart as four words of memory at once, whatever its
   // count: words 4 g to 4 g + 3 of the pixel's block. A last group that is not whole
   // reads words past the block, of the next or of the margin after all
-  // (kBlockMargin), and its store writes them back as memory holds them. Three-byte
-  // pixels go one at a time, the group's count of them alone.
+  // (kBlockMargin), and its store writes them back as memory holds them: `raw`
+  // must hold in those lanes what Load read there. Three-byte pixels go one at a
+  // time, the group's count of them alone.
   __attribute__((always_inline)) Lanes Load(uint32_t group) const {
     const Pixel* const words = block_ + group * kGroupSamples;
     if constexpr (sizeof(Pixel) == 3) {
@@ -112,11 +111,17 @@ class PixelSamples {
     Pixel* const words = block_ + group * kGroupSamples;
     if constexpr (sizeof(Pixel) == 3) {
       for (uint32_t i = 0; i < batch_.InGroup(group); ++i) words[i] = FromRaw<Pixel>(raw[i]);
-    } else if (group + 1 == batch_.groups && !batch_.lastGroupWhole) {
-      StoreLanes(words, Select(batch_.inLastGroup, raw, LoadLanes(words)));
     } else {
       StoreLanes(words, raw);
     }
+  }
+  // Group g as `raw` whatever its lanes past the samples hold, over `before`, what
+  // Load read: the lanes whose memory took another value.
+  __attribute__((always_inline)) Lanes Replace(uint32_t group, Lanes before, Lanes raw) const {
+    const Lanes change =
+        group + 1 < batch_.groups ? before ^ raw : (before ^ raw) & batch_.inLastGroup;
+    Store(group, before ^ change);
+    return change;
   }
 
  private:
@@ -199,7 +204,7 @@ __attribute__((always_inline)) inline void DepthComesApart(
     const PixelSamples<DepthWord, Batch>& pixel, const Batch& batch, const Passing& passes,
     const Lanes* incoming, Lanes held) {
   for (uint32_t g = 0; g < batch.groups; ++g) {
-    pixel.Store(g, Select(passes.lanes[g], incoming[g], held));
+    pixel.Replace(g, pixel.Load(g), Select(passes.lanes[g], incoming[g], held));
   }
   pixel.tile.written |= pixel.bit;
   pixel.tile.apart |= pixel.bit;
@@ -283,9 +288,7 @@ __attribute__((always_inline)) inline void ColourComesApart(const PixelSamples<P
   Lanes differs{};
   for (uint32_t g = 0; g < batch.groups; ++g) {
     const Lanes samples = Select(passes.lanes[g], Lanes{} + raw, Lanes{} + held);
-    const Lanes before = pixel.Load(g);
-    differs |= g + 1 < batch.groups ? before ^ samples : (before ^ samples) & batch.inLastGroup;
-    pixel.Store(g, samples);
+    differs |= pixel.Replace(g, pixel.Load(g), samples);
   }
   if (OrOfLanes(differs)) pixel.tile.changed |= pixel.bit;
   pixel.tile.written |= pixel.bit;
@@ -367,6 +370,7 @@ void WriteFragments(const FragmentTarget& target, const Fragment* fragments,
   const auto write = [&](auto testDepth) {
     for (uint32_t i = 0; i < count; ++i) {
       const Fragment& fragment = fragments[i];
+      assert(fragment.covered && !(fragment.covered & ~batch.all));
       // Worked out before any store, which the compiler could not tell from the
       // fragment, and once for both buffers.
       const Place place = colour.PlaceOf(fragment.x, fragment.y);

@@ -17,7 +17,7 @@ namespace soft3d {
 
 struct Fragment {
   uint32_t x, y;
-  uint32_t covered;  // bit i for sample i
+  uint32_t covered;  // bit i for sample i; some of the pixel's samples, none beyond
   // The pixel's values as a span holds them, worked out once for all its samples;
   // but depth, which each covered sample has of its own.
   uint32_t values[kPixelValues];
