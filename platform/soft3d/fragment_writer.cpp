@@ -395,6 +395,18 @@ void WriteFragments(const FragmentTarget& target, const Fragment* fragments,
   }
 }
 
+// Lane j of row i becomes lane i of row j.
+void Transpose(Lanes* rows) {
+  const Lanes low01 = __builtin_shufflevector(rows[0], rows[1], 0, 4, 1, 5);
+  const Lanes high01 = __builtin_shufflevector(rows[0], rows[1], 2, 6, 3, 7);
+  const Lanes low23 = __builtin_shufflevector(rows[2], rows[3], 0, 4, 1, 5);
+  const Lanes high23 = __builtin_shufflevector(rows[2], rows[3], 2, 6, 3, 7);
+  rows[0] = __builtin_shufflevector(low01, low23, 0, 1, 4, 5);
+  rows[1] = __builtin_shufflevector(low01, low23, 2, 3, 6, 7);
+  rows[2] = __builtin_shufflevector(high01, high23, 0, 1, 4, 5);
+  rows[3] = __builtin_shufflevector(high01, high23, 2, 3, 6, 7);
+}
+
 // The fragments' colours are packed first, a loop of its own for each format, so
 // that the writer is compiled for each size of pixel and not for each format.
 template <class Format, class DepthWord>
@@ -404,11 +416,22 @@ void WriteFragments(const FragmentTarget& target, const Fragment* fragments, uin
   uint32_t colours[kMostAtOnce];
   for (uint32_t first = 0; first < count; first += kMostAtOnce) {
     const uint32_t part = std::min(count - first, kMostAtOnce);
-    for (uint32_t i = 0; i < part; ++i) {
-      const uint32_t* c = fragments[first + i].values + kColourValues;
+    const Fragment* const some = fragments + first;
+    uint32_t i = 0;
+    // Four at a time in lanes: each fragment's channels, turned into each channel's
+    // fragments.
+    for (; i + kLaneCount <= part; i += kLaneCount) {
+      Lanes channels[kLaneCount];
+      for (uint32_t f = 0; f < kLaneCount; ++f) {
+        channels[f] = LoadLanes(some[i + f].values + kColourValues) >> 16;
+      }
+      Transpose(channels);
+      StoreLanes(colours + i, Format::Pack(channels[0], channels[1], channels[2], channels[3]));
+    }
+    for (; i < part; ++i) {
+      const uint32_t* c = some[i].values + kColourValues;
       colours[i] = Format::Pack(c[0] >> 16, c[1] >> 16, c[2] >> 16, c[3] >> 16);
     }
-    const Fragment* const some = fragments + first;
     switch ((target.colour->Samples() + kGroupSamples - 1) / kGroupSamples) {
       case 1:
         WriteFragments<Pixel, DepthWord, 1>(target, some, colours, part);
