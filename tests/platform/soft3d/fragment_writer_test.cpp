@@ -62,10 +62,16 @@ uint32_t DrawnDepth(uint32_t sample) {
   return sample % 2 ? StoredDepth(sample) - 3 : StoredDepth(sample) + 3;
 }
 
-class FragmentWriterTest : public ::testing::TestWithParam<bool> {
+// Which of the buffers hold values of their own in each sample; the others hold
+// their clear.
+struct Held {
+  bool colour, depth;
+};
+
+class FragmentWriterTest : public ::testing::TestWithParam<Held> {
  protected:
   // Draws one fragment on pixel `at`, over samples that hold values of their own
-  // (GetParam()) or the whole buffer's clear, and checks every sample.
+  // or the whole buffer's clear (GetParam()), and checks every sample.
   void DrawAndCheck(const Layout& layout, uint32_t samples, uint32_t at) {
     SCOPED_TRACE(::testing::Message() << "colour " << layout.colour << ", depth " << layout.depth
                                       << ", " << samples << " samples, pixel " << at);
@@ -76,34 +82,32 @@ class FragmentWriterTest : public ::testing::TestWithParam<bool> {
     if (depthTest) {
       ASSERT_EQ(depth.Allocate(layout.depth, kPixels, 1, samples), D3D_OK);
     }
-    const uint32_t clearColour = Own(colour, 2 * kPixels, 0), clearDepth = 5000;
-    const bool own = GetParam();
-    if (own) {
-      // A part of the buffer: every pixel lies in memory, which then takes values.
-      colour.Fill(clearColour, 0, 0, 1, 1);
-      if (depthTest) depth.Fill(clearDepth, 0, 0, 1, 1);
-      for (uint32_t x = 0; x < kPixels; ++x) {
-        for (uint32_t s = 0; s < samples; ++s) {
-          Write(colour, x, s, Own(colour, x, s));
-          if (depthTest) Write(depth, x, s, x == at ? StoredDepth(s) : clearDepth + s);
-        }
+    const bool own = GetParam().colour, ownDepth = GetParam().depth && depthTest;
+    const uint32_t shift = depthTest ? 32 - soft3d::DepthBits(layout.depth) : 0;
+    // A depth buffer cleared whole is cleared to the farthest, as it mostly is.
+    const uint32_t clearColour = Own(colour, 2 * kPixels, 0);
+    const uint32_t clearDepth = ownDepth ? 5000 : ~0u >> shift;
+    // A part of the buffer: every pixel lies in memory, which then takes values.
+    colour.Fill(clearColour, 0, 0, own ? 1 : kPixels, 1);
+    if (depthTest) depth.Fill(clearDepth, 0, 0, ownDepth ? 1 : kPixels, 1);
+    for (uint32_t x = 0; x < kPixels; ++x) {
+      for (uint32_t s = 0; s < samples; ++s) {
+        if (own) Write(colour, x, s, Own(colour, x, s));
+        if (ownDepth) Write(depth, x, s, x == at ? StoredDepth(s) : clearDepth + s);
       }
-    } else {
-      colour.Fill(clearColour, 0, 0, kPixels, 1);
-      if (depthTest) depth.Fill(clearDepth, 0, 0, kPixels, 1);
     }
 
     soft3d::SpanTarget rules;
     rules.depthPasses = 1;  // nearer
     rules.depthWrite = true;
-    rules.depthShift = depthTest ? 32 - soft3d::DepthBits(layout.depth) : 0;
+    rules.depthShift = shift;
     Fragment fragment{};
     fragment.x = at;
     fragment.y = 0;
     fragment.covered = Covered(samples);
     for (uint32_t s = 0; s < PixelBuffer::kMostSamples; ++s) {
       // Over the clear every sample is nearer.
-      fragment.depth[s] = (own ? DrawnDepth(s) : 100 + s) << rules.depthShift;
+      fragment.depth[s] = (ownDepth ? DrawnDepth(s) : 100 + s) << rules.depthShift;
     }
     const uint32_t channels[] = {0x40, 0x80, 0xc0, 0xff};  // kColour's red, green, blue, alpha
     for (int c = 0; c < 4; ++c) fragment.values[soft3d::kColourValues + c] = channels[c] << 16;
@@ -117,9 +121,8 @@ class FragmentWriterTest : public ::testing::TestWithParam<bool> {
       for (uint32_t s = 0; s < samples; ++s) {
         const uint32_t before = own ? Own(colour, x, s) : clearColour;
         const uint32_t beforeDepth =
-            !own ? clearDepth : x == at ? StoredDepth(s) : clearDepth + s;
-        const bool passes = x == at && (fragment.covered >> s & 1) &&
-                            (!depthTest || !own || s % 2 == 1);
+            !ownDepth ? clearDepth : x == at ? StoredDepth(s) : clearDepth + s;
+        const bool passes = x == at && (fragment.covered >> s & 1) && (!ownDepth || s % 2 == 1);
         EXPECT_EQ(Read(colour, x, s), passes ? drawn : before) << "pixel " << x << " sample " << s;
         if (!depthTest) continue;
         const uint32_t incoming = fragment.depth[s] >> rules.depthShift;
@@ -249,9 +252,13 @@ TEST(FragmentWriterChangeTest, ATileChangesOnlyWhereSomeSampleTakesAnotherValue)
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(OverSamples, FragmentWriterTest, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return std::string(info.param ? "OfTheirOwn" : "ThatHoldTheClear");
+INSTANTIATE_TEST_SUITE_P(OverSamples, FragmentWriterTest,
+                         ::testing::Values(Held{true, true}, Held{false, false},
+                                           Held{true, false}, Held{false, true}),
+                         [](const ::testing::TestParamInfo<Held>& info) {
+                           const Held held = info.param;
+                           return std::string(held.colour ? "ColourOfItsOwn" : "ClearedColour") +
+                                  (held.depth ? "OverDepthOfItsOwn" : "OverClearedDepth");
                          });
 
 }  // namespace
