@@ -505,12 +505,11 @@ class SampleCoverage {
       sharedLast = Min(sharedLast, Halves(right));
     }
     // Negated where the largest is asked, so that one reduction gives the four.
-    const SignedLanes lowest = LowestLanesOf(LowHalves(first), -LowHalves(last),
-                                             -LowHalves(sharedFirst), LowHalves(sharedLast));
+    const HalfLanes lowest = LowestLanesOf(first, -last, -sharedFirst, sharedLast);
     first_ = lowest[0];
-    last_ = -lowest[1];
-    sharedFirst_ = -lowest[2];
-    sharedLast_ = lowest[3];
+    last_ = -lowest[2];
+    sharedFirst_ = -lowest[4];
+    sharedLast_ = lowest[6];
     if (!levelDepth_) RowDepths();
     for (uint32_t e = 0; e < kEdges; ++e) edges_[e].bound.Next();
     ++y_;
