@@ -471,9 +471,9 @@ class SampleCoverage {
     const SignedLanes none = SignedLanes{} - 1, zero = SignedLanes{};
     const bool someEnded = y_ < everyFrom_ || y_ > everyTo_;
     // The row's bounds fit 16 bits, as the width does, where the smallest and the
-    // largest take one step: the low half of each lane holds its value.
-    HalfLanes first = Halves(width), last = Halves(none), sharedFirst = Halves(zero),
-              sharedLast = Halves(width + none);
+    // largest take one step: the low half of each lane holds its value. The first
+    // group's bounds start them.
+    HalfLanes first{}, last{}, sharedFirst{}, sharedLast{};
     for (uint32_t g = 0; g < kGroups && g < groups_; ++g) {
       SignedLanes left = zero, right = width + none;
       for (uint32_t e = 0; e < kEdges; ++e) {
@@ -499,10 +499,15 @@ class SampleCoverage {
       right |= empty;
       std::memcpy(left_ + g * kLaneCount, &left, sizeof left);
       std::memcpy(right_ + g * kLaneCount, &right, sizeof right);
-      first = Min(first, Halves(left));
-      last = Max(last, Halves(right));
-      sharedFirst = Max(sharedFirst, Halves(left));
-      sharedLast = Min(sharedLast, Halves(right));
+      if (g == 0) {
+        first = sharedFirst = Halves(left);
+        last = sharedLast = Halves(right);
+      } else {
+        first = Min(first, Halves(left));
+        last = Max(last, Halves(right));
+        sharedFirst = Max(sharedFirst, Halves(left));
+        sharedLast = Min(sharedLast, Halves(right));
+      }
     }
     // Negated where the largest is asked, so that one reduction gives the four.
     const HalfLanes lowest = LowestLanesOf(first, -last, -sharedFirst, sharedLast);
