@@ -422,6 +422,11 @@ class SampleCoverage {
     if (gradients_.stayInRange) return uint32_t(depth);
     return uint32_t(std::clamp<int64_t>(depth, 0, int64_t(kHighest[kDepthValue])));
   }
+  // Sample s's depth anywhere on its row, when the rows are flat.
+  uint32_t FlatDepth(uint32_t s) const {
+    assert(FlatRows());
+    return uint32_t(depthFirst_[s]);
+  }
   // The same for each sample of `covered`, into depth[s]; those in range four at a
   // time, which may write the others too.
   void DepthsAt(int64_t x, uint32_t covered, uint32_t* depth) const {
@@ -647,13 +652,13 @@ __attribute__((always_inline)) inline bool Rasterizer::FillShared(
   const uint32_t samples = colour_.Samples();
   if (depth_) {
     if (!coverage.FlatRows()) return false;
-    uint32_t raw[PixelBuffer::kMostSamples] = {};
+    uint32_t raw[PixelBuffer::kMostSamples];
     bool oneDepth = true;
     if (coverage.SameDepths()) {
-      if (!PassesOverCleared(coverage.Depth(0, first), &raw[0])) return false;
+      if (!PassesOverCleared(coverage.FlatDepth(0), &raw[0])) return false;
     } else {
       for (uint32_t sample = 0; sample < samples; ++sample) {
-        if (!PassesOverCleared(coverage.Depth(sample, first), &raw[sample])) return false;
+        if (!PassesOverCleared(coverage.FlatDepth(sample), &raw[sample])) return false;
         oneDepth = oneDepth && raw[sample] == raw[0];
       }
     }
