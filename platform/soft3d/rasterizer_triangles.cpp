@@ -397,8 +397,10 @@ class SampleCoverage {
   // The row's pixels whose centres lie inside (none when left > right).
   int64_t CentreLeft() const { return centreLeft_; }
   int64_t CentreRight() const { return centreRight_; }
-  // Bit s for each sample s that covers pixel x of the row.
-  uint32_t CoveredAt(int64_t x) const {
+  // Bit s for each sample s that covers pixel x of the row, which lies before some
+  // sample's first pixel only when `beforeSome`, and after some sample's last only
+  // when `afterSome`.
+  uint32_t CoveredAt(int64_t x, bool beforeSome, bool afterSome) const {
     const SignedLanes at = SignedLanes{} + int32_t(x);
     Lanes covered{};
     for (uint32_t g = 0; g < kGroups && g < groups_; ++g) {
@@ -406,7 +408,9 @@ class SampleCoverage {
       std::memcpy(&left, left_ + g * kLaneCount, sizeof left);
       std::memcpy(&right, right_ + g * kLaneCount, sizeof right);
       // Outside where it lies before the first or after the last: fewer steps.
-      const SignedLanes outside = (left > at) | (at > right);
+      SignedLanes outside{};
+      if (beforeSome) outside |= reinterpret_cast<SignedLanes>(left > at);
+      if (afterSome) outside |= reinterpret_cast<SignedLanes>(at > right);
       covered |= LaneBitsOf(g) & ~reinterpret_cast<Lanes>(outside);
     }
     return OrOfLanes(covered) & sampleBits_;
@@ -586,10 +590,10 @@ class SampleCoverage {
 // Inline, and forced to be: twice a row it mostly makes one fragment, or none, and
 // a call cost as much as that.
 __attribute__((always_inline)) inline void Rasterizer::FillEdge(
-    int64_t y, int64_t first, int64_t last, const SampleCoverage& coverage,
+    int64_t y, int64_t first, int64_t last, Side side, const SampleCoverage& coverage,
     const CentreRows& centre, const Gradients& gradients, Fragments& fragments) {
   for (int64_t x = first; x <= last; ++x) {
-    const uint32_t covered = coverage.CoveredAt(x);
+    const uint32_t covered = coverage.CoveredAt(x, side != Side::kRight, side != Side::kLeft);
     if (!covered) continue;
     Fragment& fragment = fragments.Add(x, y);
     fragment.covered = covered;
@@ -630,16 +634,15 @@ void Rasterizer::FillSampledTriangle(const Position* corners, const Gradients& g
     centre.Row(y, coverage.CentreLeft(), coverage.CentreRight());
     const int64_t first = coverage.First(), last = coverage.Last();
     if (first > last) continue;
-    int64_t sharedFirst = std::max(coverage.SharedFirst(), centre.Left());
-    int64_t sharedLast = std::min(coverage.SharedLast(), centre.Right());
-    if (!mayShare || !FillShared(uint32_t(y), sharedFirst, sharedLast, centre.RowSpan(), coverage)) {
-      sharedFirst = 1;
-      sharedLast = 0;
+    const int64_t sharedFirst = std::max(coverage.SharedFirst(), centre.Left());
+    const int64_t sharedLast = std::min(coverage.SharedLast(), centre.Right());
+    // The rest, on the edges, left of the shared pixels and right of them.
+    if (mayShare && FillShared(uint32_t(y), sharedFirst, sharedLast, centre.RowSpan(), coverage)) {
+      FillEdge(y, first, sharedFirst - 1, Side::kLeft, coverage, centre, gradients, fragments);
+      FillEdge(y, sharedLast + 1, last, Side::kRight, coverage, centre, gradients, fragments);
+    } else {
+      FillEdge(y, first, last, Side::kAnywhere, coverage, centre, gradients, fragments);
     }
-    // The rest, on the edges, left of the shared pixels and right of them (with none
-    // shared, the two runs meet between pixels 0 and 1).
-    FillEdge(y, first, std::min(last, sharedFirst - 1), coverage, centre, gradients, fragments);
-    FillEdge(y, std::max(first, sharedLast + 1), last, coverage, centre, gradients, fragments);
   }
 }
 
