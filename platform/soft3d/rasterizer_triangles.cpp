@@ -308,8 +308,7 @@ class SampleCoverage {
       SetLane(real_, s, s < samples ? -1 : 0);
     }
     // The edges that bound the rows from the left come first, those from the right
-    // after them, so that a row's loops know each edge's side.
-    uint32_t rightEdges = 0;
+    // last, so that a row's loops know each edge's side.
     for (int i = 0; i < 3; ++i) {
       const Rasterizer::Position& from = corners[i];
       const Rasterizer::Position& to = corners[(i + 1) % 3];
@@ -332,15 +331,11 @@ class SampleCoverage {
           bound(k + dx * laneOffsets[s].y, &rowFrom[s], &rowTo[s]);
         }
         bound(k, &centreFrom_, &centreTo_);
-        // Within the rows it bounds no pixels: it stands as a right edge beyond any,
-        // which never carries (its remainder stays 0, and so not above 0), so that
-        // every triangle has three and the rows' loops unroll.
-        Edge& never = edges_[kEdges - ++rightEdges];
-        never.bound = FloorSteps(kFar, 0, 1);
+        // Within the rows it bounds no pixels.
         continue;
       }
       const bool left = dy < 0;
-      Edge& edge = edges_[left ? leftEdges_++ : kEdges - ++rightEdges];
+      Edge& edge = edges_[left ? leftEdges_++ : kEdges - ++rightEdges_];
       const int64_t divisor = std::llabs(dy) * kSubpixels;
       edge.bound = FloorSteps(k, kStep, divisor);
       narrowRemainders_ = narrowRemainders_ && divisor <= kLow;
@@ -380,12 +375,15 @@ class SampleCoverage {
   int64_t Bottom() const { return bottom_; }
   // Moves to the next row, from Top() on.
   void Row() {
-    // Clockwise, one edge or two rise, and so bound the rows from the left.
-    assert(leftEdges_ == 1 || leftEdges_ == 2);
-    if (leftEdges_ == 1) {
-      narrowRemainders_ ? RowOf<true, 1>() : RowOf<false, 1>();
+    // Clockwise, one edge or two rise, and so bound the rows from the left, and the
+    // others fall but for a level one.
+    assert(leftEdges_ + rightEdges_ == kEdges || (leftEdges_ == 1 && rightEdges_ == 1));
+    if (leftEdges_ == 2) {
+      narrowRemainders_ ? RowOf<true, 2, 1>() : RowOf<false, 2, 1>();
+    } else if (rightEdges_ == 2) {
+      narrowRemainders_ ? RowOf<true, 1, 2>() : RowOf<false, 1, 2>();
     } else {
-      narrowRemainders_ ? RowOf<true, 2>() : RowOf<false, 2>();
+      narrowRemainders_ ? RowOf<true, 1, 1>() : RowOf<false, 1, 1>();
     }
   }
   // The row's pixels that some sample covers, first to last, and those that every
@@ -451,9 +449,15 @@ class SampleCoverage {
   static constexpr uint32_t kGroups = PixelBuffer::kMostSamples / kLaneCount;
   static constexpr int64_t kFar = int64_t(1) << 30, kLow = (int64_t(1) << 31) - 1;
   static constexpr uint32_t kEdges = 3;
-  // Row with remainders (divisors) of 31 bits at most, or more, and the first
-  // kLeftEdges edges bounding it from the left.
-  template <bool kNarrow, uint32_t kLeftEdges>
+  // Whether edges_[e] bounds the rows: the first kLeftEdges from the left, the
+  // last kRightEdges from the right (with a level edge, the one between is none).
+  template <uint32_t kLeftEdges, uint32_t kRightEdges>
+  static constexpr bool Bounds(uint32_t e) {
+    return e < kLeftEdges || e >= kEdges - kRightEdges;
+  }
+  // Row with remainders (divisors) of 31 bits at most, or more, and edges bounding
+  // it as Bounds says.
+  template <bool kNarrow, uint32_t kLeftEdges, uint32_t kRightEdges>
   void RowOf() {
     // A sample's bound is the centre's quotient, which is kept within +-2^30 here,
     // and its own constant's, within 2^29 + 1: past 2^30 - 2^29 - 2 the bound lies
@@ -464,6 +468,7 @@ class SampleCoverage {
     centreLeft_ = 0;
     centreRight_ = y_ >= centreFrom_ && y_ <= centreTo_ ? width_ - 1 : -1;
     for (uint32_t e = 0; e < kEdges; ++e) {
+      if (!Bounds<kLeftEdges, kRightEdges>(e)) continue;
       const FloorSteps& steps = edges_[e].bound;
       const int32_t value = int32_t(std::clamp<int64_t>(steps.Value(), -kFar, kFar));
       if (e < kLeftEdges) {
@@ -486,6 +491,7 @@ class SampleCoverage {
     for (uint32_t g = 0; g < kGroups && g < groups_; ++g) {
       SignedLanes left = zero, right = width + none;
       for (uint32_t e = 0; e < kEdges; ++e) {
+        if (!Bounds<kLeftEdges, kRightEdges>(e)) continue;
         const Edge& edge = edges_[e];
         // All ones where the sample's bound is one more than the sum.
         SignedLanes carry = low[e] > edge.carryBelow[g];
@@ -525,7 +531,9 @@ class SampleCoverage {
     sharedFirst_ = -lowest[4];
     sharedLast_ = lowest[6];
     if (!levelDepth_) RowDepths();
-    for (uint32_t e = 0; e < kEdges; ++e) edges_[e].bound.Next();
+    for (uint32_t e = 0; e < kEdges; ++e) {
+      if (Bounds<kLeftEdges, kRightEdges>(e)) edges_[e].bound.Next();
+    }
     ++y_;
   }
   // Each sample's depth at its row's first pixel, and on to the next row.
@@ -569,7 +577,7 @@ class SampleCoverage {
   // The rows every lane's sample has: on the others some sample's rows have ended,
   // by the mask or a level edge.
   int64_t everyFrom_, everyTo_;
-  uint32_t leftEdges_ = 0;
+  uint32_t leftEdges_ = 0, rightEdges_ = 0;
   int64_t first_ = 0, last_ = -1, sharedFirst_ = 0, sharedLast_ = -1;
   int64_t centreFrom_, centreTo_, centreLeft_ = 0, centreRight_ = -1;
   Edge edges_[kEdges] = {};
