@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <utility>
@@ -270,18 +271,27 @@ class SampleCoverage {
         sampleBits_(uint32_t((uint64_t(1) << samples) - 1)),
         width_(int32_t(width)) {
     assert(width < (1 << 15));
+    // A sample's rows are those its moved triangle reaches. Those of the samples
+    // drawn run from the first of the one lying lowest in its pixel, whose triangle
+    // moves the farthest up, to the last of the one lying highest.
     top_ = height;
     bottom_ = -1;
+    int32_t lowest = INT32_MIN, highest = INT32_MAX;
     for (uint32_t s = 0; s < samples; ++s) {
       if (!(drawn >> s & 1)) continue;
-      const SampleOffset& o = offsets[s];
-      const Rasterizer::Position shifted[3] = {{corners[0].x - o.x, corners[0].y - o.y},
-                                               {corners[1].x - o.x, corners[1].y - o.y},
-                                               {corners[2].x - o.x, corners[2].y - o.y}};
-      int64_t top, bottom;
-      RowsOf(shifted, height, &top, &bottom);
-      top_ = std::min(top_, top);
-      bottom_ = std::max(bottom_, bottom);
+      lowest = std::max(lowest, offsets[s].y);
+      highest = std::min(highest, offsets[s].y);
+    }
+    if (drawn) {
+      const auto rowsMovedUp = [&](int32_t by, int64_t* top, int64_t* bottom) {
+        const Rasterizer::Position moved[3] = {
+            {corners[0].x, corners[0].y - by}, {corners[1].x, corners[1].y - by},
+            {corners[2].x, corners[2].y - by}};
+        RowsOf(moved, height, top, bottom);
+      };
+      int64_t unused;
+      rowsMovedUp(lowest, &top_, &unused);
+      rowsMovedUp(highest, &unused, &bottom_);
     }
     y_ = top_;
     // Each sample's depth is the triangle's plane's at the sample.
