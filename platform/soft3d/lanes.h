@@ -92,23 +92,21 @@ inline SignedLanes Max(SignedLanes a, SignedLanes b) {
 using HalfLanes = int16_t __attribute__((vector_size(16)));
 inline HalfLanes Min(HalfLanes a, HalfLanes b) { return a < b ? a : b; }
 inline HalfLanes Max(HalfLanes a, HalfLanes b) { return a > b ? a : b; }
-// 32-bit lanes as halves, and back from their low halves (the first of each pair on
-// the little-endian machines built for), which hold the lanes' values while they fit.
+// 32-bit lanes as halves: the low half of each lane (the first of each pair on the
+// little-endian machines built for) holds its value while that fits.
 inline HalfLanes Halves(SignedLanes lanes) { return reinterpret_cast<HalfLanes>(lanes); }
-inline SignedLanes LowHalves(HalfLanes halves) {
-  return reinterpret_cast<SignedLanes>(reinterpret_cast<Lanes>(halves) << 16) >> 16;
-}
 
-// Lane i: the lowest lane of the i-th of a, b, c and d, four reductions at once.
-inline SignedLanes LowestLanesOf(SignedLanes a, SignedLanes b, SignedLanes c, SignedLanes d) {
+// Lane i's low half: the lowest of the low halves of the i-th of a, b, c and d, four
+// reductions at once. The pairs move together, as 32-bit lanes would.
+inline HalfLanes LowestLanesOf(HalfLanes a, HalfLanes b, HalfLanes c, HalfLanes d) {
   // The lowest of lanes 0 and 2 and of lanes 1 and 3 of each, side by side, ...
-  const SignedLanes ab = Min(__builtin_shufflevector(a, b, 0, 4, 1, 5),
-                             __builtin_shufflevector(a, b, 2, 6, 3, 7));
-  const SignedLanes cd = Min(__builtin_shufflevector(c, d, 0, 4, 1, 5),
-                             __builtin_shufflevector(c, d, 2, 6, 3, 7));
+  const HalfLanes ab = Min(__builtin_shufflevector(a, b, 0, 1, 8, 9, 2, 3, 10, 11),
+                           __builtin_shufflevector(a, b, 4, 5, 12, 13, 6, 7, 14, 15));
+  const HalfLanes cd = Min(__builtin_shufflevector(c, d, 0, 1, 8, 9, 2, 3, 10, 11),
+                           __builtin_shufflevector(c, d, 4, 5, 12, 13, 6, 7, 14, 15));
   // ... then the lower of those two.
-  return Min(__builtin_shufflevector(ab, cd, 0, 1, 4, 5),
-             __builtin_shufflevector(ab, cd, 2, 3, 6, 7));
+  return Min(__builtin_shufflevector(ab, cd, 0, 1, 2, 3, 8, 9, 10, 11),
+             __builtin_shufflevector(ab, cd, 4, 5, 6, 7, 12, 13, 14, 15));
 }
 
 // Sets lane i % 4 of group i / 4 among groups of four lanes.

@@ -88,8 +88,11 @@ class Rasterizer {
   // depth: false, with nothing written, when not.
   bool FillShared(uint32_t y, int64_t first, int64_t last, const Span& centre,
                   const SampleCoverage& coverage);
+  // Where a row's pixels on a triangle's edges lie: left or right of the pixels it
+  // shares, which every sample's row covers, or anywhere when it shares none.
+  enum class Side { kLeft, kRight, kAnywhere };
   // Pixels first to last of row y, on a triangle's edges, as fragments.
-  void FillEdge(int64_t y, int64_t first, int64_t last, const SampleCoverage& coverage,
+  void FillEdge(int64_t y, int64_t first, int64_t last, Side side, const SampleCoverage& coverage,
                 const CentreRows& centre, const Gradients& gradients, Fragments& fragments);
   // A line with several samples a pixel, from `start` with values a to `end` with
   // values b (ToFixed's).

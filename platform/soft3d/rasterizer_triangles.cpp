@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <utility>
@@ -270,18 +271,27 @@ class SampleCoverage {
         sampleBits_(uint32_t((uint64_t(1) << samples) - 1)),
         width_(int32_t(width)) {
     assert(width < (1 << 15));
+    // A sample's rows are those its moved triangle reaches. Those of the samples
+    // drawn run from the first of the one lying lowest in its pixel, whose triangle
+    // moves the farthest up, to the last of the one lying highest.
     top_ = height;
     bottom_ = -1;
+    int32_t lowest = INT32_MIN, highest = INT32_MAX;
     for (uint32_t s = 0; s < samples; ++s) {
       if (!(drawn >> s & 1)) continue;
-      const SampleOffset& o = offsets[s];
-      const Rasterizer::Position shifted[3] = {{corners[0].x - o.x, corners[0].y - o.y},
-                                               {corners[1].x - o.x, corners[1].y - o.y},
-                                               {corners[2].x - o.x, corners[2].y - o.y}};
-      int64_t top, bottom;
-      RowsOf(shifted, height, &top, &bottom);
-      top_ = std::min(top_, top);
-      bottom_ = std::max(bottom_, bottom);
+      lowest = std::max(lowest, offsets[s].y);
+      highest = std::min(highest, offsets[s].y);
+    }
+    if (drawn) {
+      const auto rowsMovedUp = [&](int32_t by, int64_t* top, int64_t* bottom) {
+        const Rasterizer::Position moved[3] = {
+            {corners[0].x, corners[0].y - by}, {corners[1].x, corners[1].y - by},
+            {corners[2].x, corners[2].y - by}};
+        RowsOf(moved, height, top, bottom);
+      };
+      int64_t unused;
+      rowsMovedUp(lowest, &top_, &unused);
+      rowsMovedUp(highest, &unused, &bottom_);
     }
     y_ = top_;
     // Each sample's depth is the triangle's plane's at the sample.
@@ -308,8 +318,7 @@ class SampleCoverage {
       SetLane(real_, s, s < samples ? -1 : 0);
     }
     // The edges that bound the rows from the left come first, those from the right
-    // after them, so that a row's loops know each edge's side.
-    uint32_t rightEdges = 0;
+    // last, so that a row's loops know each edge's side.
     for (int i = 0; i < 3; ++i) {
       const Rasterizer::Position& from = corners[i];
       const Rasterizer::Position& to = corners[(i + 1) % 3];
@@ -332,15 +341,11 @@ class SampleCoverage {
           bound(k + dx * laneOffsets[s].y, &rowFrom[s], &rowTo[s]);
         }
         bound(k, &centreFrom_, &centreTo_);
-        // Within the rows it bounds no pixels: it stands as a right edge beyond any,
-        // which never carries (its remainder stays 0, and so not above 0), so that
-        // every triangle has three and the rows' loops unroll.
-        Edge& never = edges_[kEdges - ++rightEdges];
-        never.bound = FloorSteps(kFar, 0, 1);
+        // Within the rows it bounds no pixels.
         continue;
       }
       const bool left = dy < 0;
-      Edge& edge = edges_[left ? leftEdges_++ : kEdges - ++rightEdges];
+      Edge& edge = edges_[left ? leftEdges_++ : kEdges - ++rightEdges_];
       const int64_t divisor = std::llabs(dy) * kSubpixels;
       edge.bound = FloorSteps(k, kStep, divisor);
       narrowRemainders_ = narrowRemainders_ && divisor <= kLow;
@@ -380,12 +385,15 @@ class SampleCoverage {
   int64_t Bottom() const { return bottom_; }
   // Moves to the next row, from Top() on.
   void Row() {
-    // Clockwise, one edge or two rise, and so bound the rows from the left.
-    assert(leftEdges_ == 1 || leftEdges_ == 2);
-    if (leftEdges_ == 1) {
-      narrowRemainders_ ? RowOf<true, 1>() : RowOf<false, 1>();
+    // Clockwise, one edge or two rise, and so bound the rows from the left, and the
+    // others fall but for a level one.
+    assert(leftEdges_ + rightEdges_ == kEdges || (leftEdges_ == 1 && rightEdges_ == 1));
+    if (leftEdges_ == 2) {
+      narrowRemainders_ ? RowOf<true, 2, 1>() : RowOf<false, 2, 1>();
+    } else if (rightEdges_ == 2) {
+      narrowRemainders_ ? RowOf<true, 1, 2>() : RowOf<false, 1, 2>();
     } else {
-      narrowRemainders_ ? RowOf<true, 2>() : RowOf<false, 2>();
+      narrowRemainders_ ? RowOf<true, 1, 1>() : RowOf<false, 1, 1>();
     }
   }
   // The row's pixels that some sample covers, first to last, and those that every
@@ -397,8 +405,10 @@ class SampleCoverage {
   // The row's pixels whose centres lie inside (none when left > right).
   int64_t CentreLeft() const { return centreLeft_; }
   int64_t CentreRight() const { return centreRight_; }
-  // Bit s for each sample s that covers pixel x of the row.
-  uint32_t CoveredAt(int64_t x) const {
+  // Bit s for each sample s that covers pixel x of the row, which lies before some
+  // sample's first pixel only when `beforeSome`, and after some sample's last only
+  // when `afterSome`.
+  uint32_t CoveredAt(int64_t x, bool beforeSome, bool afterSome) const {
     const SignedLanes at = SignedLanes{} + int32_t(x);
     Lanes covered{};
     for (uint32_t g = 0; g < kGroups && g < groups_; ++g) {
@@ -406,7 +416,9 @@ class SampleCoverage {
       std::memcpy(&left, left_ + g * kLaneCount, sizeof left);
       std::memcpy(&right, right_ + g * kLaneCount, sizeof right);
       // Outside where it lies before the first or after the last: fewer steps.
-      const SignedLanes outside = (left > at) | (at > right);
+      SignedLanes outside{};
+      if (beforeSome) outside |= reinterpret_cast<SignedLanes>(left > at);
+      if (afterSome) outside |= reinterpret_cast<SignedLanes>(at > right);
       covered |= LaneBitsOf(g) & ~reinterpret_cast<Lanes>(outside);
     }
     return OrOfLanes(covered) & sampleBits_;
@@ -421,6 +433,11 @@ class SampleCoverage {
     const int64_t depth = depthFirst_[s] + depthStep_ * (x - left_[s]);
     if (gradients_.stayInRange) return uint32_t(depth);
     return uint32_t(std::clamp<int64_t>(depth, 0, int64_t(kHighest[kDepthValue])));
+  }
+  // Sample s's depth anywhere on its row, when the rows are flat.
+  uint32_t FlatDepth(uint32_t s) const {
+    assert(FlatRows());
+    return uint32_t(depthFirst_[s]);
   }
   // The same for each sample of `covered`, into depth[s]; those in range four at a
   // time, which may write the others too.
@@ -442,9 +459,15 @@ class SampleCoverage {
   static constexpr uint32_t kGroups = PixelBuffer::kMostSamples / kLaneCount;
   static constexpr int64_t kFar = int64_t(1) << 30, kLow = (int64_t(1) << 31) - 1;
   static constexpr uint32_t kEdges = 3;
-  // Row with remainders (divisors) of 31 bits at most, or more, and the first
-  // kLeftEdges edges bounding it from the left.
-  template <bool kNarrow, uint32_t kLeftEdges>
+  // Whether edges_[e] bounds the rows: the first kLeftEdges from the left, the
+  // last kRightEdges from the right (with a level edge, the one between is none).
+  template <uint32_t kLeftEdges, uint32_t kRightEdges>
+  static constexpr bool Bounds(uint32_t e) {
+    return e < kLeftEdges || e >= kEdges - kRightEdges;
+  }
+  // Row with remainders (divisors) of 31 bits at most, or more, and edges bounding
+  // it as Bounds says.
+  template <bool kNarrow, uint32_t kLeftEdges, uint32_t kRightEdges>
   void RowOf() {
     // A sample's bound is the centre's quotient, which is kept within +-2^30 here,
     // and its own constant's, within 2^29 + 1: past 2^30 - 2^29 - 2 the bound lies
@@ -455,6 +478,7 @@ class SampleCoverage {
     centreLeft_ = 0;
     centreRight_ = y_ >= centreFrom_ && y_ <= centreTo_ ? width_ - 1 : -1;
     for (uint32_t e = 0; e < kEdges; ++e) {
+      if (!Bounds<kLeftEdges, kRightEdges>(e)) continue;
       const FloorSteps& steps = edges_[e].bound;
       const int32_t value = int32_t(std::clamp<int64_t>(steps.Value(), -kFar, kFar));
       if (e < kLeftEdges) {
@@ -471,12 +495,13 @@ class SampleCoverage {
     const SignedLanes none = SignedLanes{} - 1, zero = SignedLanes{};
     const bool someEnded = y_ < everyFrom_ || y_ > everyTo_;
     // The row's bounds fit 16 bits, as the width does, where the smallest and the
-    // largest take one step: the low half of each lane holds its value.
-    HalfLanes first = Halves(width), last = Halves(none), sharedFirst = Halves(zero),
-              sharedLast = Halves(width + none);
+    // largest take one step: the low half of each lane holds its value. The first
+    // group's bounds start them.
+    HalfLanes first{}, last{}, sharedFirst{}, sharedLast{};
     for (uint32_t g = 0; g < kGroups && g < groups_; ++g) {
       SignedLanes left = zero, right = width + none;
       for (uint32_t e = 0; e < kEdges; ++e) {
+        if (!Bounds<kLeftEdges, kRightEdges>(e)) continue;
         const Edge& edge = edges_[e];
         // All ones where the sample's bound is one more than the sum.
         SignedLanes carry = low[e] > edge.carryBelow[g];
@@ -499,20 +524,26 @@ class SampleCoverage {
       right |= empty;
       std::memcpy(left_ + g * kLaneCount, &left, sizeof left);
       std::memcpy(right_ + g * kLaneCount, &right, sizeof right);
-      first = Min(first, Halves(left));
-      last = Max(last, Halves(right));
-      sharedFirst = Max(sharedFirst, Halves(left));
-      sharedLast = Min(sharedLast, Halves(right));
+      if (g == 0) {
+        first = sharedFirst = Halves(left);
+        last = sharedLast = Halves(right);
+      } else {
+        first = Min(first, Halves(left));
+        last = Max(last, Halves(right));
+        sharedFirst = Max(sharedFirst, Halves(left));
+        sharedLast = Min(sharedLast, Halves(right));
+      }
     }
     // Negated where the largest is asked, so that one reduction gives the four.
-    const SignedLanes lowest = LowestLanesOf(LowHalves(first), -LowHalves(last),
-                                             -LowHalves(sharedFirst), LowHalves(sharedLast));
+    const HalfLanes lowest = LowestLanesOf(first, -last, -sharedFirst, sharedLast);
     first_ = lowest[0];
-    last_ = -lowest[1];
-    sharedFirst_ = -lowest[2];
-    sharedLast_ = lowest[3];
+    last_ = -lowest[2];
+    sharedFirst_ = -lowest[4];
+    sharedLast_ = lowest[6];
     if (!levelDepth_) RowDepths();
-    for (uint32_t e = 0; e < kEdges; ++e) edges_[e].bound.Next();
+    for (uint32_t e = 0; e < kEdges; ++e) {
+      if (Bounds<kLeftEdges, kRightEdges>(e)) edges_[e].bound.Next();
+    }
     ++y_;
   }
   // Each sample's depth at its row's first pixel, and on to the next row.
@@ -556,7 +587,7 @@ class SampleCoverage {
   // The rows every lane's sample has: on the others some sample's rows have ended,
   // by the mask or a level edge.
   int64_t everyFrom_, everyTo_;
-  uint32_t leftEdges_ = 0;
+  uint32_t leftEdges_ = 0, rightEdges_ = 0;
   int64_t first_ = 0, last_ = -1, sharedFirst_ = 0, sharedLast_ = -1;
   int64_t centreFrom_, centreTo_, centreLeft_ = 0, centreRight_ = -1;
   Edge edges_[kEdges] = {};
@@ -577,10 +608,10 @@ class SampleCoverage {
 // Inline, and forced to be: twice a row it mostly makes one fragment, or none, and
 // a call cost as much as that.
 __attribute__((always_inline)) inline void Rasterizer::FillEdge(
-    int64_t y, int64_t first, int64_t last, const SampleCoverage& coverage,
+    int64_t y, int64_t first, int64_t last, Side side, const SampleCoverage& coverage,
     const CentreRows& centre, const Gradients& gradients, Fragments& fragments) {
   for (int64_t x = first; x <= last; ++x) {
-    const uint32_t covered = coverage.CoveredAt(x);
+    const uint32_t covered = coverage.CoveredAt(x, side != Side::kRight, side != Side::kLeft);
     if (!covered) continue;
     Fragment& fragment = fragments.Add(x, y);
     fragment.covered = covered;
@@ -621,16 +652,15 @@ void Rasterizer::FillSampledTriangle(const Position* corners, const Gradients& g
     centre.Row(y, coverage.CentreLeft(), coverage.CentreRight());
     const int64_t first = coverage.First(), last = coverage.Last();
     if (first > last) continue;
-    int64_t sharedFirst = std::max(coverage.SharedFirst(), centre.Left());
-    int64_t sharedLast = std::min(coverage.SharedLast(), centre.Right());
-    if (!mayShare || !FillShared(uint32_t(y), sharedFirst, sharedLast, centre.RowSpan(), coverage)) {
-      sharedFirst = 1;
-      sharedLast = 0;
+    const int64_t sharedFirst = std::max(coverage.SharedFirst(), centre.Left());
+    const int64_t sharedLast = std::min(coverage.SharedLast(), centre.Right());
+    // The rest, on the edges, left of the shared pixels and right of them.
+    if (mayShare && FillShared(uint32_t(y), sharedFirst, sharedLast, centre.RowSpan(), coverage)) {
+      FillEdge(y, first, sharedFirst - 1, Side::kLeft, coverage, centre, gradients, fragments);
+      FillEdge(y, sharedLast + 1, last, Side::kRight, coverage, centre, gradients, fragments);
+    } else {
+      FillEdge(y, first, last, Side::kAnywhere, coverage, centre, gradients, fragments);
     }
-    // The rest, on the edges, left of the shared pixels and right of them (with none
-    // shared, the two runs meet between pixels 0 and 1).
-    FillEdge(y, first, std::min(last, sharedFirst - 1), coverage, centre, gradients, fragments);
-    FillEdge(y, std::max(first, sharedLast + 1), last, coverage, centre, gradients, fragments);
   }
 }
 
@@ -643,13 +673,13 @@ __attribute__((always_inline)) inline bool Rasterizer::FillShared(
   const uint32_t samples = colour_.Samples();
   if (depth_) {
     if (!coverage.FlatRows()) return false;
-    uint32_t raw[PixelBuffer::kMostSamples] = {};
+    uint32_t raw[PixelBuffer::kMostSamples];
     bool oneDepth = true;
     if (coverage.SameDepths()) {
-      if (!PassesOverCleared(coverage.Depth(0, first), &raw[0])) return false;
+      if (!PassesOverCleared(coverage.FlatDepth(0), &raw[0])) return false;
     } else {
       for (uint32_t sample = 0; sample < samples; ++sample) {
-        if (!PassesOverCleared(coverage.Depth(sample, first), &raw[sample])) return false;
+        if (!PassesOverCleared(coverage.FlatDepth(sample), &raw[sample])) return false;
         oneDepth = oneDepth && raw[sample] == raw[0];
       }
     }
