@@ -86,7 +86,7 @@ class Rasterizer {
   // one colour each, the centre's (its row `centre`), in sample 0's plane alone,
   // when every sample passes the depth test there at one depth over the cleared
   // depth: false, with nothing written, when not.
-  bool FillShared(uint32_t y, int64_t first, int64_t last, const Span& centre,
+  bool FillShared(uint32_t y, int64_t first, int64_t last, const CentreRows& centre,
                   const SampleCoverage& coverage);
   // Where a row's pixels on a triangle's edges lie: left or right of the pixels it
   // shares, which every sample's row covers, or anywhere when it shares none.

@@ -197,6 +197,7 @@ class CentreRows {
       for (int64_t y = top_; y < first; ++y) row_[c] += gradients.perY[c];
     }
     steps_ = SpanSteps(step);
+    colourSteps_ = ColourSteps(steps_);
     span_ = Span{};
   }
   // Moves to row y, the next after the last, whose centres inside are left to right
@@ -224,6 +225,7 @@ class CentreRows {
           first[c] = row_[c] + gradients_->perX[c] * double(left_);
         }
         Rasterizer::ClampSpan(span_, first, &ending_);
+        colourSteps_ = ColourSteps(*span_.steps);
       }
     }
     for (int c = kColourValues; c < kPixelValues; c += 2) {
@@ -235,9 +237,9 @@ class CentreRows {
   int64_t Right() const { return right_; }
   bool Covers(int64_t x) const { return x >= left_ && x <= right_; }
   const Span& RowSpan() const { return span_; }
-  // Value c at pixel x of the row, which it covers.
-  uint32_t At(int c, int64_t x) const {
-    return span_.first[c] + span_.steps->Step(c) * uint32_t(x - left_);
+  // The colour values at pixel x of the row, which it covers, as a span steps them.
+  Lanes ColoursAt(int64_t x) const {
+    return LoadLanes(span_.first + kColourValues) + colourSteps_ * uint32_t(x - left_);
   }
 
  private:
@@ -246,6 +248,14 @@ class CentreRows {
   double row_[kPixelValues] = {};
   SpanSteps steps_, ending_;
   Span span_{};
+  // The span's colour steps, four at a time.
+  static_assert(kPixelValues - kColourValues == kLaneCount);
+  static Lanes ColourSteps(const SpanSteps& steps) {
+    Lanes colour;
+    for (int c = kColourValues; c < kPixelValues; ++c) colour[c - kColourValues] = steps.Step(c);
+    return colour;
+  }
+  Lanes colourSteps_{};
 };
 
 // The samples' rows of a multisampled triangle: for each sample, each row's pixels
@@ -617,7 +627,7 @@ __attribute__((always_inline)) inline void Rasterizer::FillEdge(
     fragment.covered = covered;
     coverage.DepthsAt(x, covered, fragment.depth);
     if (centre.Covers(x)) {
-      for (int c = kColourValues; c < kValues; ++c) fragment.values[c] = centre.At(c, x);
+      StoreLanes(fragment.values + kColourValues, centre.ColoursAt(x));
     } else {
       // Two channels at a time, the same arithmetic as one at a time.
       for (int c = kColourValues; c < kValues; c += 2) {
@@ -655,7 +665,7 @@ void Rasterizer::FillSampledTriangle(const Position* corners, const Gradients& g
     const int64_t sharedFirst = std::max(coverage.SharedFirst(), centre.Left());
     const int64_t sharedLast = std::min(coverage.SharedLast(), centre.Right());
     // The rest, on the edges, left of the shared pixels and right of them.
-    if (mayShare && FillShared(uint32_t(y), sharedFirst, sharedLast, centre.RowSpan(), coverage)) {
+    if (mayShare && FillShared(uint32_t(y), sharedFirst, sharedLast, centre, coverage)) {
       FillEdge(y, first, sharedFirst - 1, Side::kLeft, coverage, centre, gradients, fragments);
       FillEdge(y, sharedLast + 1, last, Side::kRight, coverage, centre, gradients, fragments);
     } else {
@@ -667,7 +677,8 @@ void Rasterizer::FillSampledTriangle(const Position* corners, const Gradients& g
 // Inline, and forced to be: it comes once a row, and the call cost half as much as
 // the walks over a short run's tiles.
 __attribute__((always_inline)) inline bool Rasterizer::FillShared(
-    uint32_t y, int64_t first, int64_t last, const Span& centre, const SampleCoverage& coverage) {
+    uint32_t y, int64_t first, int64_t last, const CentreRows& centre,
+    const SampleCoverage& coverage) {
   if (first > last) return false;
   const PixelBuffer::Run run(uint32_t(first), uint32_t(last + 1));
   const uint32_t samples = colour_.Samples();
@@ -701,10 +712,8 @@ __attribute__((always_inline)) inline bool Rasterizer::FillShared(
       }
     }
   }
-  Span shared = centre;
-  for (int c = kColourValues; c < kValues; ++c) {
-    shared.first[c] = centre.first[c] + centre.steps->Step(c) * uint32_t(first - centre.x);
-  }
+  Span shared = centre.RowSpan();
+  StoreLanes(shared.first + kColourValues, centre.ColoursAt(first));
   shared.x = uint32_t(first);
   shared.count = uint32_t(last - first + 1);
   colour_.ShareSamples(y, run, writers_.colourOverCleared(target_, shared));
