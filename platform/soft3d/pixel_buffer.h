@@ -180,17 +180,28 @@ class PixelBuffer {
       return Records(buffer_).ForEachTile(
           y_, run, [](const Tile& tile, TileMask pixels) { return !(tile.written & pixels); });
     }
-    // The same, and then in *notes whether TakeAs(run, raw) would take them: one
-    // walk over the tiles for both.
-    bool AllClearedNoting(const Run& run, uint32_t raw, bool* notes) const {
+    // The same, and then, when TakeAs(run, raw) would take them, takes them so
+    // (*noted).
+    bool AllClearedTakingAs(const Run& run, uint32_t raw, bool* noted) {
+      const Records records(buffer_);
+      // Most runs lie in one tile, which is then looked at once.
+      if (run.first == run.last) {
+        Tile& tile = records.At(y_, run.first);
+        const TileMask pixels = run.head & run.tail;
+        if (tile.written & pixels) return false;
+        *noted = buffer_.notes_ && !NotesOther(tile, raw);
+        if (*noted) NoteIn(tile, pixels, raw);
+        return true;
+      }
       bool others = false;
-      const bool cleared =
-          Records(buffer_).ForEachTile(y_, run, [&](const Tile& tile, TileMask pixels) {
-            others = others || ((tile.written & ~tile.apart) && tile.noted != raw);
-            return !(tile.written & pixels);
-          });
-      *notes = buffer_.notes_ && !others;
-      return cleared;
+      const bool cleared = records.ForEachTile(y_, run, [&](const Tile& tile, TileMask pixels) {
+        others = others || NotesOther(tile, raw);
+        return !(tile.written & pixels);
+      });
+      if (!cleared) return false;
+      *noted = buffer_.notes_ && !others;
+      if (*noted) Note(run, raw);
+      return true;
     }
     // For a writer that stores all of the pixels, which hold the clear, in memory.
     void Take(const Run& run) {
@@ -217,8 +228,7 @@ class PixelBuffer {
     // TakeAs, once it is known to take them.
     void Note(const Run& run, uint32_t raw) {
       Records(buffer_).ForEachTile(y_, run, [&](Tile& tile, TileMask pixels) {
-        tile.written |= pixels;
-        tile.noted = raw;
+        NoteIn(tile, pixels, raw);
         return true;
       });
     }
@@ -237,6 +247,14 @@ class PixelBuffer {
    private:
     friend class PixelBuffer;
     TileRow(PixelBuffer& buffer, uint32_t y) : buffer_(buffer), y_(y) {}
+    // Whether the tile's noted pixels hold another depth than raw: it notes one.
+    static bool NotesOther(const Tile& tile, uint32_t raw) {
+      return (tile.written & ~tile.apart) && tile.noted != raw;
+    }
+    static void NoteIn(Tile& tile, TileMask pixels, uint32_t raw) {
+      tile.written |= pixels;
+      tile.noted = raw;
+    }
     PixelBuffer& buffer_;
     uint32_t y_;
   };

@@ -695,13 +695,13 @@ __attribute__((always_inline)) inline bool Rasterizer::FillShared(
       }
     }
     PixelBuffer::TileRow tiles = depth_->Tiles(y);
-    bool notes;
-    if (!tiles.AllClearedNoting(run, raw[0], &notes)) return false;
+    bool noted = false;
+    if (oneDepth ? !tiles.AllClearedTakingAs(run, raw[0], &noted) : !tiles.AllCleared(run)) {
+      return false;
+    }
     // Where the samples' depths differ, or the tiles note another, the depths go to
     // memory: the run passes at every pixel all the same.
-    if (oneDepth && notes) {
-      tiles.Note(run, raw[0]);
-    } else {
+    if (!noted) {
       if (oneDepth) std::fill(raw + 1, raw + samples, raw[0]);
       tiles.Take(run);
       const uint32_t bytes = BytesPerPixel(depth_->Format());

@@ -126,6 +126,47 @@ TEST(PixelBufferSamples, DepthKeepsItsNoteForThePixelsThatTookIt) {
   EXPECT_FALSE(tiles.TakeAs({6, 8}, kFar)) << "one note a tile";
 }
 
+TEST(PixelBufferSamples, ARunOverClearedDepthTakesTheNoteOnlyWhereEveryTileMay) {
+  constexpr uint32_t kNear = 0x100, kOther = 0x180, kFar = 0x200, kTile = PixelBuffer::kTileWidth;
+  struct Case {
+    const char* name;
+    PixelBuffer::Run before;  // taken first, as `beforeDepth`
+    uint32_t beforeDepth;
+    PixelBuffer::Run run;  // then asked to take kNear
+    bool cleared, noted;
+  };
+  const Case cases[] = {
+      {"one tile, cleared", {kTile + 6, kTile + 7}, kOther, {2, 9}, true, true},
+      {"one tile, a pixel written", {4, 5}, kNear, {2, 9}, false, false},
+      {"one tile noting another depth", {12, 13}, kOther, {2, 9}, true, false},
+      {"two tiles, one noting the same", {kTile + 6, kTile + 7}, kNear, {2, kTile + 4}, true, true},
+      {"two tiles, the last written", {kTile + 1, kTile + 2}, kNear, {2, kTile + 4}, false, false},
+      {"two tiles, the last noting another", {kTile + 6, kTile + 7}, kOther, {2, kTile + 4}, true,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DepthBuffer depth;
+    ASSERT_EQ(depth.Allocate(D3DFMT_D32, 2 * kTile, 1, 2), D3D_OK);
+    depth.Fill(kFar, 0, 0, 2 * kTile, 1);
+    PixelBuffer::TileRow tiles = depth.Tiles(0);
+    ASSERT_TRUE(tiles.TakeAs(c.before, c.beforeDepth));
+    const PixelBuffer::TileMask writtenBefore = depth.Record(0, 0).written;
+    bool noted = false;
+    ASSERT_EQ(tiles.AllClearedTakingAs(c.run, kNear, &noted), c.cleared);
+    if (!c.cleared) {
+      EXPECT_EQ(depth.Record(0, 0).written, writtenBefore) << "nothing taken";
+      continue;
+    }
+    EXPECT_EQ(noted, c.noted);
+    const PixelBuffer::TileMask pixels = c.run.In(0);
+    EXPECT_EQ(depth.Record(0, 0).written & pixels, c.noted ? pixels : 0);
+    if (c.noted) {
+      EXPECT_EQ(depth.Record(0, c.run.last).noted, kNear);
+    }
+  }
+}
+
 TEST_F(PixelBufferTest, PartOfTheBufferFilledTakesTheNotedClearFirst) {
   Draw(0, 2);
   buffer_.Fill(kDrawn, 10, 1, 12, 2);
