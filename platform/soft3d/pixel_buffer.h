@@ -220,7 +220,7 @@ class PixelBuffer {
       const Records records(buffer_);
       for (uint32_t t = run.first; t <= run.last; ++t) {
         const Tile& tile = records.At(y_, t);
-        if ((tile.written & ~tile.apart) && tile.noted != raw) return false;
+        if (NotesOther(tile, raw)) return false;
       }
       Note(run, raw);
       return true;
