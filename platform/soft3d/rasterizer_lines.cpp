@@ -159,6 +159,13 @@ class LineWalk {
   ValueRange range_;
 };
 
+// The lanes added together, folded in halves as OrOfLanes folds them.
+int32_t SumOfLanes(SignedLanes lanes) {
+  lanes += __builtin_shufflevector(lanes, lanes, 2, 3, 0, 1);
+  lanes += __builtin_shufflevector(lanes, lanes, 1, 0, 3, 2);
+  return lanes[0];
+}
+
 // The four colour values, as a span holds them, in lanes.
 Lanes ColourLanes(const int64_t* values) {
   static_assert(kPixelValues - kColourValues == kLaneCount);
@@ -351,18 +358,18 @@ class SampledLineWalk {
     }
     return walking;
   }
-  // How many samples' thresholds the line's remainder reaches. Sorted, the ones
-  // reached come first: in lanes, where the words hold them (a line shorter than
-  // 2^15 pixels along), the first lane not reached; else halving the thresholds
+  // How many samples' thresholds the line's remainder reaches: in lanes, where the
+  // words hold them (a line shorter than 2^15 pixels along), the lanes reached,
+  // each of which compares as minus one; else, the thresholds sorted, halving them
   // without a branch.
   uint32_t Carried(int64_t remainder) const {
     if (thresholdGroups_) {
       const SignedLanes remainders = SignedLanes{} + int32_t(remainder);
-      Lanes reached{};
+      SignedLanes reached{};
       for (uint32_t g = 0; g < thresholdGroups_; ++g) {
-        reached |= reinterpret_cast<Lanes>(remainders > belowThresholds_[g]) & LaneBitsOf(g);
+        reached += reinterpret_cast<SignedLanes>(remainders > belowThresholds_[g]);
       }
-      return __builtin_ctz(~OrOfLanes(reached));
+      return uint32_t(-SumOfLanes(reached));
     }
     uint32_t carried = 0;
     for (uint32_t half = search_; half; half /= 2) {
