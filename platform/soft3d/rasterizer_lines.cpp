@@ -284,8 +284,22 @@ class SampledLineWalk {
     const uint32_t first = __builtin_ctz(fragment.covered);
     if (kSteady) {
       StoreLanes(fragment.values + kColourValues, colourStart_[first] + place.colourAdded);
-      for (uint32_t g = 0; g < depthGroups_; ++g) {
+      const auto depths = [&](uint32_t g) {
         StoreLanes(fragment.depth + g * kLaneCount, depthStart_[g] + place.depthAdded);
+      };
+      // One jump to the last group, where a loop would ask again after every group.
+      switch (depthGroups_) {
+        case 4:
+          depths(3);
+          [[fallthrough]];
+        case 3:
+          depths(2);
+          [[fallthrough]];
+        case 2:
+          depths(1);
+          [[fallthrough]];
+        default:
+          depths(0);
       }
       return;
     }
