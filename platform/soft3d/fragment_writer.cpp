@@ -412,7 +412,7 @@ void Transpose(Lanes* rows) {
 template <class Format, class DepthWord>
 void WriteFragments(const FragmentTarget& target, const Fragment* fragments, uint32_t count) {
   using Pixel = typename Format::Pixel;
-  constexpr uint32_t kMostAtOnce = 64;
+  constexpr uint32_t kMostAtOnce = 128;
   uint32_t colours[kMostAtOnce];
   for (uint32_t first = 0; first < count; first += kMostAtOnce) {
     const uint32_t part = std::min(count - first, kMostAtOnce);

@@ -186,7 +186,9 @@ class Rasterizer {
     }
 
    private:
-    static constexpr uint32_t kBatch = 64;
+    // Most of a line's fragments in one batch, so that the writer's setup counts
+    // once for them, in twelve kilobytes of the stack.
+    static constexpr uint32_t kBatch = 128;
     void Flush() {
       rasterizer_.writeFragments_(rasterizer_.fragmentTarget_, fragments_,
                                   uint32_t(next_ - fragments_));
