@@ -29,7 +29,9 @@ struct Batch {
         all((1u << samples) - 1),
         allShare(target.colour->SharesSamples() ? all : 0),
         allNote(target.depth && target.depth->TakesNotes() ? all : 0),
-        othersPassOverClear(target.depth && OthersPass(rule, target.depth->ClearValue())) {
+        othersPassOverClear(target.depth && OthersPass(rule, target.depth->ClearValue())),
+        mayMeetClear(target.depth && rule.Incoming(target.nearest) <= target.depth->ClearValue() &&
+                     target.depth->ClearValue() <= rule.Incoming(target.farthest)) {
     assert(samples > 1 && (samples + kGroupSamples - 1) / kGroupSamples == groups);
     inLastGroup = FirstLanes(InGroup(groups - 1));
   }
@@ -48,6 +50,8 @@ struct Batch {
   // clear: the depth test over a buffer cleared to the farthest, as it mostly meets
   // it, which a sample of the farthest depth alone could fail.
   bool othersPassOverClear;
+  // Whether a covered sample's depth may be the clear's own.
+  bool mayMeetClear;
 
  private:
   // Whether the nearer and the farther depths pass over a stored one, where there
@@ -242,7 +246,8 @@ __attribute__((always_inline)) inline void TestDepth(const Pixels<DepthWord, Bat
   // The pixel holds the clear or the tile's note in every sample.
   const bool noted = tile.written & bit;
   const Lanes held = Lanes{} + depth.template HeldTogether<true>(pixel);
-  if (!noted && batch.othersPassOverClear && !AnyEqual(batch, covered, incoming, held)) {
+  if (!noted && batch.othersPassOverClear &&
+      !(batch.mayMeetClear && AnyEqual(batch, covered, incoming, held))) {
     AllCovered(batch, fragment, passes);
   } else {
     Lanes bits{};
@@ -354,7 +359,7 @@ __attribute__((always_inline)) inline bool OverCleared(const Pixels<Pixel, Batch
     incoming[g] = batch.rule.Incoming(LoadLanes(fragment.depth + g * kGroupSamples));
   }
   const Lanes clearDepth = Lanes{} + depth.ClearValue();
-  if (AnyEqual(batch, covered, incoming, clearDepth)) return false;
+  if (batch.mayMeetClear && AnyEqual(batch, covered, incoming, clearDepth)) return false;
   AllCovered(batch, fragment, passes);
   if (batch.rule.Writes()) DepthComesApart(depthPixel, batch, passes, incoming, clearDepth);
   ColourComesApart(colourPixel, batch, passes, raw, colour.ClearValue());

@@ -30,6 +30,10 @@ struct FragmentTarget {
   PixelBuffer* colour;
   PixelBuffer* depth;
   const SpanTarget* rules;
+  // The depths (as a span holds them) that the fragments' covered samples lie
+  // between, where the primitive knows them: a batch that none of them can meet
+  // the clear's own depth in is spared asking each sample whether it does.
+  uint32_t nearest = 0, farthest = ~0u;
 };
 
 using FragmentWriter = void (*)(const FragmentTarget& target, const Fragment* fragments,

@@ -171,7 +171,8 @@ class Rasterizer {
   // batch goes.
   class Fragments {
    public:
-    explicit Fragments(Rasterizer& rasterizer) : rasterizer_(rasterizer) {}
+    explicit Fragments(Rasterizer& rasterizer)
+        : rasterizer_(rasterizer), target_(rasterizer.fragmentTarget_) {}
     ~Fragments() { Flush(); }
     Fragments(const Fragments&) = delete;
     Fragments& operator=(const Fragments&) = delete;
@@ -184,17 +185,22 @@ class Rasterizer {
       fragment.y = uint32_t(y);
       return fragment;
     }
+    // The depths the fragments' covered samples lie between, when known.
+    void DepthsBetween(uint32_t nearest, uint32_t farthest) {
+      target_.nearest = nearest;
+      target_.farthest = farthest;
+    }
 
    private:
     // Most of a line's fragments in one batch, so that the writer's setup counts
     // once for them, in twelve kilobytes of the stack.
     static constexpr uint32_t kBatch = 128;
     void Flush() {
-      rasterizer_.writeFragments_(rasterizer_.fragmentTarget_, fragments_,
-                                  uint32_t(next_ - fragments_));
+      rasterizer_.writeFragments_(target_, fragments_, uint32_t(next_ - fragments_));
       next_ = fragments_;
     }
     Rasterizer& rasterizer_;
+    FragmentTarget target_;
     Fragment fragments_[kBatch];
     // The next to fill in: a pointer, which the words stored in a fragment cannot
     // be, so that it need not be read again after them.

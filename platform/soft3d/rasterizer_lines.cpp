@@ -260,6 +260,9 @@ class SampledLineWalk {
   uint32_t SteadyFirst() const { return steadyFirst_; }
   uint32_t SteadyEnd() const { return steadyEnd_; }
   bool XMajor() const { return xMajor_; }
+  // The depths the fragments' samples take lie between these.
+  uint32_t NearestDepth() const { return uint32_t(range_.low[kDepthValue]); }
+  uint32_t FarthestDepth() const { return uint32_t(range_.high[kDepthValue]); }
   // Runs forPixel(x, y, covered) for each pixel of the step on the target, with the
   // samples `covered` there; kXMajor is XMajor().
   template <bool kSteady, bool kXMajor, class ForPixel>
@@ -512,6 +515,7 @@ void Rasterizer::SampledLine(Position start, Position end, const double* a, cons
                              colour_.Width(), colour_.Height());
   SampledLineWalk::Place place = walk.Start();
   Fragments fragments(*this);
+  fragments.DepthsBetween(walk.NearestDepth(), walk.FarthestDepth());
   // Compiled for each major axis, so that a pixel's place is not chosen at each.
   const auto draw = [&](auto steady, auto xMajor, uint32_t end) {
     constexpr bool kSteady = decltype(steady)::value, kXMajor = decltype(xMajor)::value;
@@ -554,6 +558,7 @@ void Rasterizer::SampledDot(Position at, const uint32_t* values) {
     covered[PixelOf(at.y - offset.y) - top][PixelOf(at.x - offset.x) - left] |= 1u << sample;
   });
   Fragments fragments(*this);
+  fragments.DepthsBetween(values[kDepthValue], values[kDepthValue]);
   for (int64_t row = 0; row < 3; ++row) {
     for (int64_t column = 0; column < 3; ++column) {
       if (!covered[row][column] || !OnTarget(left + column, top + row)) continue;
