@@ -30,6 +30,7 @@ struct Batch {
         allShare(target.colour->SharesSamples() ? all : 0),
         allNote(target.depth && target.depth->TakesNotes() ? all : 0),
         othersPassOverClear(target.depth && OthersPass(rule, target.depth->ClearValue())),
+        allUnlessOthersPass(othersPassOverClear ? 0 : all),
         mayMeetClear(target.depth && rule.Incoming(target.nearest) <= target.depth->ClearValue() &&
                      target.depth->ClearValue() <= rule.Incoming(target.farthest)) {
     assert(samples > 1 && (samples + kGroupSamples - 1) / kGroupSamples == groups);
@@ -50,6 +51,10 @@ struct Batch {
   // clear: the depth test over a buffer cleared to the farthest, as it mostly meets
   // it, which a sample of the farthest depth alone could fail.
   bool othersPassOverClear;
+  // None where they do, else every sample: ORed with a fragment's covered samples,
+  // it asks at once whether the fragment covers them all or the others may fail,
+  // either of which sends it the long way.
+  uint32_t allUnlessOthersPass;
   // Whether a covered sample's depth may be the clear's own.
   bool mayMeetClear;
 
@@ -348,8 +353,7 @@ __attribute__((always_inline)) inline bool OverCleared(const Pixels<Pixel, Batch
                                                        Passing& passes) {
   const uint32_t covered = fragment.covered;
   const PixelSamples<DepthWord, Batch> depthPixel = depth.At(place);
-  if ((depthPixel.tile.written & place.bit) || covered == batch.all ||
-      !batch.othersPassOverClear) {
+  if ((depthPixel.tile.written & place.bit) || (covered | batch.allUnlessOthersPass) == batch.all) {
     return false;
   }
   const PixelSamples<Pixel, Batch> colourPixel = colour.At(place);
