@@ -23,7 +23,7 @@ constexpr uint32_t kMostGroups = PixelBuffer::kMostSamples / kGroupSamples;
 template <uint32_t kGroups>
 struct Batch {
   static constexpr uint32_t groups = kGroups;
-  explicit Batch(const FragmentTarget& target)
+  Batch(const FragmentTarget& target, const FragmentDepths& depths)
       : rule(*target.rules),
         samples(target.colour->Samples()),
         all((1u << samples) - 1),
@@ -31,8 +31,8 @@ struct Batch {
         allNote(target.depth && target.depth->TakesNotes() ? all : 0),
         othersPassOverClear(target.depth && OthersPass(rule, target.depth->ClearValue())),
         allUnlessOthersPass(othersPassOverClear ? 0 : all),
-        mayMeetClear(target.depth && rule.Incoming(target.nearest) <= target.depth->ClearValue() &&
-                     target.depth->ClearValue() <= rule.Incoming(target.farthest)) {
+        mayMeetClear(target.depth && rule.Incoming(depths.nearest) <= target.depth->ClearValue() &&
+                     target.depth->ClearValue() <= rule.Incoming(depths.farthest)) {
     assert(samples > 1 && (samples + kGroupSamples - 1) / kGroupSamples == groups);
     inLastGroup = FirstLanes(InGroup(groups - 1));
   }
@@ -372,9 +372,9 @@ __attribute__((always_inline)) inline bool OverCleared(const Pixels<Pixel, Batch
 }
 
 template <class Pixel, class DepthWord, uint32_t kGroups>
-void WriteFragments(const FragmentTarget& target, const Fragment* fragments,
-                    const uint32_t* colours, uint32_t count) {
-  const Batch<kGroups> batch(target);
+void WriteFragments(const FragmentTarget& target, const FragmentDepths& depths,
+                    const Fragment* fragments, const uint32_t* colours, uint32_t count) {
+  const Batch<kGroups> batch(target, depths);
   const Pixels<Pixel, Batch<kGroups>> colour(*target.colour, batch);
   const auto write = [&](auto testDepth) {
     for (uint32_t i = 0; i < count; ++i) {
@@ -419,7 +419,8 @@ void Transpose(Lanes* rows) {
 // The fragments' colours are packed first, a loop of its own for each format, so
 // that the writer is compiled for each size of pixel and not for each format.
 template <class Format, class DepthWord>
-void WriteFragments(const FragmentTarget& target, const Fragment* fragments, uint32_t count) {
+void WriteFragments(const FragmentTarget& target, const FragmentDepths& depths,
+                    const Fragment* fragments, uint32_t count) {
   using Pixel = typename Format::Pixel;
   constexpr uint32_t kMostAtOnce = 128;
   uint32_t colours[kMostAtOnce];
@@ -443,16 +444,16 @@ void WriteFragments(const FragmentTarget& target, const Fragment* fragments, uin
     }
     switch ((target.colour->Samples() + kGroupSamples - 1) / kGroupSamples) {
       case 1:
-        WriteFragments<Pixel, DepthWord, 1>(target, some, colours, part);
+        WriteFragments<Pixel, DepthWord, 1>(target, depths, some, colours, part);
         break;
       case 2:
-        WriteFragments<Pixel, DepthWord, 2>(target, some, colours, part);
+        WriteFragments<Pixel, DepthWord, 2>(target, depths, some, colours, part);
         break;
       case 3:
-        WriteFragments<Pixel, DepthWord, 3>(target, some, colours, part);
+        WriteFragments<Pixel, DepthWord, 3>(target, depths, some, colours, part);
         break;
       default:
-        WriteFragments<Pixel, DepthWord, 4>(target, some, colours, part);
+        WriteFragments<Pixel, DepthWord, 4>(target, depths, some, colours, part);
         break;
     }
   }

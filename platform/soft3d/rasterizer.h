@@ -171,8 +171,7 @@ class Rasterizer {
   // batch goes.
   class Fragments {
    public:
-    explicit Fragments(Rasterizer& rasterizer)
-        : rasterizer_(rasterizer), target_(rasterizer.fragmentTarget_) {}
+    explicit Fragments(Rasterizer& rasterizer) : rasterizer_(rasterizer) {}
     ~Fragments() { Flush(); }
     Fragments(const Fragments&) = delete;
     Fragments& operator=(const Fragments&) = delete;
@@ -187,8 +186,7 @@ class Rasterizer {
     }
     // The depths the fragments' covered samples lie between, when known.
     void DepthsBetween(uint32_t nearest, uint32_t farthest) {
-      target_.nearest = nearest;
-      target_.farthest = farthest;
+      depths_ = FragmentDepths{nearest, farthest};
     }
 
    private:
@@ -196,11 +194,12 @@ class Rasterizer {
     // once for them, in twelve kilobytes of the stack.
     static constexpr uint32_t kBatch = 128;
     void Flush() {
-      rasterizer_.writeFragments_(target_, fragments_, uint32_t(next_ - fragments_));
+      rasterizer_.writeFragments_(rasterizer_.fragmentTarget_, depths_, fragments_,
+                                  uint32_t(next_ - fragments_));
       next_ = fragments_;
     }
     Rasterizer& rasterizer_;
-    FragmentTarget target_;
+    FragmentDepths depths_;
     Fragment fragments_[kBatch];
     // The next to fill in: a pointer, which the words stored in a fragment cannot
     // be, so that it need not be read again after them.
