@@ -23,13 +23,16 @@ constexpr uint32_t kMostGroups = PixelBuffer::kMostSamples / kGroupSamples;
 template <uint32_t kGroups>
 struct Batch {
   static constexpr uint32_t groups = kGroups;
-  explicit Batch(const FragmentTarget& target)
+  Batch(const FragmentTarget& target, const FragmentDepths& depths)
       : rule(*target.rules),
         samples(target.colour->Samples()),
         all((1u << samples) - 1),
         allShare(target.colour->SharesSamples() ? all : 0),
         allNote(target.depth && target.depth->TakesNotes() ? all : 0),
-        othersPassOverClear(target.depth && OthersPass(rule, target.depth->ClearValue())) {
+        othersPassOverClear(target.depth && OthersPass(rule, target.depth->ClearValue())),
+        allUnlessOthersPass(othersPassOverClear ? 0 : all),
+        mayMeetClear(target.depth && rule.Incoming(depths.nearest) <= target.depth->ClearValue() &&
+                     target.depth->ClearValue() <= rule.Incoming(depths.farthest)) {
     assert(samples > 1 && (samples + kGroupSamples - 1) / kGroupSamples == groups);
     inLastGroup = FirstLanes(InGroup(groups - 1));
   }
@@ -48,6 +51,12 @@ struct Batch {
   // clear: the depth test over a buffer cleared to the farthest, as it mostly meets
   // it, which a sample of the farthest depth alone could fail.
   bool othersPassOverClear;
+  // None where they do, else every sample: ORed with a fragment's covered samples,
+  // it asks at once whether the fragment covers them all or the others may fail,
+  // either of which sends it the long way.
+  uint32_t allUnlessOthersPass;
+  // Whether a covered sample's depth may be the clear's own.
+  bool mayMeetClear;
 
  private:
   // Whether the nearer and the farther depths pass over a stored one, where there
@@ -242,7 +251,8 @@ __attribute__((always_inline)) inline void TestDepth(const Pixels<DepthWord, Bat
   // The pixel holds the clear or the tile's note in every sample.
   const bool noted = tile.written & bit;
   const Lanes held = Lanes{} + depth.template HeldTogether<true>(pixel);
-  if (!noted && batch.othersPassOverClear && !AnyEqual(batch, covered, incoming, held)) {
+  if (!noted && batch.othersPassOverClear &&
+      !(batch.mayMeetClear && AnyEqual(batch, covered, incoming, held))) {
     AllCovered(batch, fragment, passes);
   } else {
     Lanes bits{};
@@ -343,8 +353,7 @@ __attribute__((always_inline)) inline bool OverCleared(const Pixels<Pixel, Batch
                                                        Passing& passes) {
   const uint32_t covered = fragment.covered;
   const PixelSamples<DepthWord, Batch> depthPixel = depth.At(place);
-  if ((depthPixel.tile.written & place.bit) || covered == batch.all ||
-      !batch.othersPassOverClear) {
+  if ((depthPixel.tile.written & place.bit) || (covered | batch.allUnlessOthersPass) == batch.all) {
     return false;
   }
   const PixelSamples<Pixel, Batch> colourPixel = colour.At(place);
@@ -354,7 +363,7 @@ __attribute__((always_inline)) inline bool OverCleared(const Pixels<Pixel, Batch
     incoming[g] = batch.rule.Incoming(LoadLanes(fragment.depth + g * kGroupSamples));
   }
   const Lanes clearDepth = Lanes{} + depth.ClearValue();
-  if (AnyEqual(batch, covered, incoming, clearDepth)) return false;
+  if (batch.mayMeetClear && AnyEqual(batch, covered, incoming, clearDepth)) return false;
   AllCovered(batch, fragment, passes);
   if (batch.rule.Writes()) DepthComesApart(depthPixel, batch, passes, incoming, clearDepth);
   ColourComesApart(colourPixel, batch, passes, raw, colour.ClearValue());
@@ -363,9 +372,9 @@ __attribute__((always_inline)) inline bool OverCleared(const Pixels<Pixel, Batch
 }
 
 template <class Pixel, class DepthWord, uint32_t kGroups>
-void WriteFragments(const FragmentTarget& target, const Fragment* fragments,
-                    const uint32_t* colours, uint32_t count) {
-  const Batch<kGroups> batch(target);
+void WriteFragments(const FragmentTarget& target, const FragmentDepths& depths,
+                    const Fragment* fragments, const uint32_t* colours, uint32_t count) {
+  const Batch<kGroups> batch(target, depths);
   const Pixels<Pixel, Batch<kGroups>> colour(*target.colour, batch);
   const auto write = [&](auto testDepth) {
     for (uint32_t i = 0; i < count; ++i) {
@@ -410,9 +419,10 @@ void Transpose(Lanes* rows) {
 // The fragments' colours are packed first, a loop of its own for each format, so
 // that the writer is compiled for each size of pixel and not for each format.
 template <class Format, class DepthWord>
-void WriteFragments(const FragmentTarget& target, const Fragment* fragments, uint32_t count) {
+void WriteFragments(const FragmentTarget& target, const FragmentDepths& depths,
+                    const Fragment* fragments, uint32_t count) {
   using Pixel = typename Format::Pixel;
-  constexpr uint32_t kMostAtOnce = 64;
+  constexpr uint32_t kMostAtOnce = 128;
   uint32_t colours[kMostAtOnce];
   for (uint32_t first = 0; first < count; first += kMostAtOnce) {
     const uint32_t part = std::min(count - first, kMostAtOnce);
@@ -434,16 +444,16 @@ void WriteFragments(const FragmentTarget& target, const Fragment* fragments, uin
     }
     switch ((target.colour->Samples() + kGroupSamples - 1) / kGroupSamples) {
       case 1:
-        WriteFragments<Pixel, DepthWord, 1>(target, some, colours, part);
+        WriteFragments<Pixel, DepthWord, 1>(target, depths, some, colours, part);
         break;
       case 2:
-        WriteFragments<Pixel, DepthWord, 2>(target, some, colours, part);
+        WriteFragments<Pixel, DepthWord, 2>(target, depths, some, colours, part);
         break;
       case 3:
-        WriteFragments<Pixel, DepthWord, 3>(target, some, colours, part);
+        WriteFragments<Pixel, DepthWord, 3>(target, depths, some, colours, part);
         break;
       default:
-        WriteFragments<Pixel, DepthWord, 4>(target, some, colours, part);
+        WriteFragments<Pixel, DepthWord, 4>(target, depths, some, colours, part);
         break;
     }
   }

@@ -32,8 +32,15 @@ struct FragmentTarget {
   const SpanTarget* rules;
 };
 
-using FragmentWriter = void (*)(const FragmentTarget& target, const Fragment* fragments,
-                                uint32_t count);
+// The depths (as a span holds them) that a batch's covered samples lie between,
+// where the primitive knows them: a batch none of which can meet the clear's own
+// depth is spared asking each sample whether it does.
+struct FragmentDepths {
+  uint32_t nearest = 0, farthest = ~0u;
+};
+
+using FragmentWriter = void (*)(const FragmentTarget& target, const FragmentDepths& depths,
+                                const Fragment* fragments, uint32_t count);
 
 // The writer for a colour format, which must be one, and a depth format
 // (D3DFMT_UNKNOWN: no depth).

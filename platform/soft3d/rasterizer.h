@@ -187,15 +187,22 @@ class Rasterizer {
       fragment.y = uint32_t(y);
       return fragment;
     }
+    // The depths the fragments' covered samples lie between, when known.
+    void DepthsBetween(uint32_t nearest, uint32_t farthest) {
+      depths_ = FragmentDepths{nearest, farthest};
+    }
 
    private:
-    static constexpr uint32_t kBatch = 64;
+    // Most of a line's fragments in one batch, so that the writer's setup counts
+    // once for them, in twelve kilobytes of the stack.
+    static constexpr uint32_t kBatch = 128;
     void Flush() {
-      rasterizer_.writeFragments_(rasterizer_.fragmentTarget_, fragments_,
+      rasterizer_.writeFragments_(rasterizer_.fragmentTarget_, depths_, fragments_,
                                   uint32_t(next_ - fragments_));
       next_ = fragments_;
     }
     Rasterizer& rasterizer_;
+    FragmentDepths depths_;
     Fragment fragments_[kBatch];
     // The next to fill in: a pointer, which the words stored in a fragment cannot
     // be, so that it need not be read again after them.

@@ -159,6 +159,13 @@ class LineWalk {
   ValueRange range_;
 };
 
+// The lanes added together, folded in halves as OrOfLanes folds them.
+int32_t SumOfLanes(SignedLanes lanes) {
+  lanes += __builtin_shufflevector(lanes, lanes, 2, 3, 0, 1);
+  lanes += __builtin_shufflevector(lanes, lanes, 1, 0, 3, 2);
+  return lanes[0];
+}
+
 // The four colour values, as a span holds them, in lanes.
 Lanes ColourLanes(const int64_t* values) {
   static_assert(kPixelValues - kColourValues == kLaneCount);
@@ -253,6 +260,9 @@ class SampledLineWalk {
   uint32_t SteadyFirst() const { return steadyFirst_; }
   uint32_t SteadyEnd() const { return steadyEnd_; }
   bool XMajor() const { return xMajor_; }
+  // The depths the fragments' samples take lie between these.
+  uint32_t NearestDepth() const { return uint32_t(range_.low[kDepthValue]); }
+  uint32_t FarthestDepth() const { return uint32_t(range_.high[kDepthValue]); }
   // Runs forPixel(x, y, covered) for each pixel of the step on the target, with the
   // samples `covered` there; kXMajor is XMajor().
   template <bool kSteady, bool kXMajor, class ForPixel>
@@ -277,8 +287,22 @@ class SampledLineWalk {
     const uint32_t first = __builtin_ctz(fragment.covered);
     if (kSteady) {
       StoreLanes(fragment.values + kColourValues, colourStart_[first] + place.colourAdded);
-      for (uint32_t g = 0; g < depthGroups_; ++g) {
+      const auto depths = [&](uint32_t g) {
         StoreLanes(fragment.depth + g * kLaneCount, depthStart_[g] + place.depthAdded);
+      };
+      // One jump to the last group, where a loop would ask again after every group.
+      switch (depthGroups_) {
+        case 4:
+          depths(3);
+          [[fallthrough]];
+        case 3:
+          depths(2);
+          [[fallthrough]];
+        case 2:
+          depths(1);
+          [[fallthrough]];
+        default:
+          depths(0);
       }
       return;
     }
@@ -351,18 +375,18 @@ class SampledLineWalk {
     }
     return walking;
   }
-  // How many samples' thresholds the line's remainder reaches. Sorted, the ones
-  // reached come first: in lanes, where the words hold them (a line shorter than
-  // 2^15 pixels along), the first lane not reached; else halving the thresholds
+  // How many samples' thresholds the line's remainder reaches: in lanes, where the
+  // words hold them (a line shorter than 2^15 pixels along), the lanes reached,
+  // each of which compares as minus one; else, the thresholds sorted, halving them
   // without a branch.
   uint32_t Carried(int64_t remainder) const {
     if (thresholdGroups_) {
       const SignedLanes remainders = SignedLanes{} + int32_t(remainder);
-      Lanes reached{};
+      SignedLanes reached{};
       for (uint32_t g = 0; g < thresholdGroups_; ++g) {
-        reached |= reinterpret_cast<Lanes>(remainders > belowThresholds_[g]) & LaneBitsOf(g);
+        reached += reinterpret_cast<SignedLanes>(remainders > belowThresholds_[g]);
       }
-      return __builtin_ctz(~OrOfLanes(reached));
+      return uint32_t(-SumOfLanes(reached));
     }
     uint32_t carried = 0;
     for (uint32_t half = search_; half; half /= 2) {
@@ -491,6 +515,7 @@ void Rasterizer::SampledLine(Position start, Position end, const double* a, cons
                              colour_.Width(), colour_.Height());
   SampledLineWalk::Place place = walk.Start();
   Fragments fragments(*this);
+  fragments.DepthsBetween(walk.NearestDepth(), walk.FarthestDepth());
   // Compiled for each major axis, so that a pixel's place is not chosen at each.
   const auto draw = [&](auto steady, auto xMajor, uint32_t end) {
     constexpr bool kSteady = decltype(steady)::value, kXMajor = decltype(xMajor)::value;
@@ -533,6 +558,7 @@ void Rasterizer::SampledDot(Position at, const uint32_t* values) {
     covered[PixelOf(at.y - offset.y) - top][PixelOf(at.x - offset.x) - left] |= 1u << sample;
   });
   Fragments fragments(*this);
+  fragments.DepthsBetween(values[kDepthValue], values[kDepthValue]);
   for (int64_t row = 0; row < 3; ++row) {
     for (int64_t column = 0; column < 3; ++column) {
       if (!covered[row][column] || !OnTarget(left + column, top + row)) continue;

@@ -112,7 +112,7 @@ class FragmentWriterTest : public ::testing::TestWithParam<Held> {
     const uint32_t channels[] = {0x40, 0x80, 0xc0, 0xff};  // kColour's red, green, blue, alpha
     for (int c = 0; c < 4; ++c) fragment.values[soft3d::kColourValues + c] = channels[c] << 16;
     const soft3d::FragmentTarget target{&colour, depthTest ? &depth : nullptr, &rules};
-    soft3d::ChooseFragmentWriter(layout.colour, layout.depth)(target, &fragment, 1);
+    soft3d::ChooseFragmentWriter(layout.colour, layout.depth)(target, {}, &fragment, 1);
 
     colour.ReadyAll();
     if (depthTest) depth.ReadyAll();
@@ -178,7 +178,7 @@ TEST(FragmentWriterOverClearTest, OnlyTheFarthestDepthCanFailOverTheFarthestClea
         const uint32_t channels[] = {0x40, 0x80, 0xc0, 0xff};
         for (int c = 0; c < 4; ++c) fragment.values[soft3d::kColourValues + c] = channels[c] << 16;
         const soft3d::FragmentTarget target{&colour, &depth, &rules};
-        soft3d::ChooseFragmentWriter(layout.colour, layout.depth)(target, &fragment, 1);
+        soft3d::ChooseFragmentWriter(layout.colour, layout.depth)(target, {}, &fragment, 1);
 
         colour.ReadyAll();
         depth.ReadyAll();
@@ -233,7 +233,7 @@ TEST(FragmentWriterChangeTest, ATileChangesOnlyWhereSomeSampleTakesAnotherValue)
         }
         const uint32_t channels[] = {red, 0x80, 0xc0, 0xff};
         for (int c = 0; c < 4; ++c) fragment.values[soft3d::kColourValues + c] = channels[c] << 16;
-        soft3d::ChooseFragmentWriter(layout.colour, layout.depth)(target, &fragment, 1);
+        soft3d::ChooseFragmentWriter(layout.colour, layout.depth)(target, {}, &fragment, 1);
         // As the resolve asks: whether memory changed, or which pixels lie apart.
         PixelBuffer::Tile& tile = colour.Record(0, 0);
         const bool changed = tile.changed || tile.written != written || tile.apart != apart;

@@ -232,6 +232,51 @@ TEST_F(MultisampleTest, PrimitivesCoverEachSampleAsTheirMovedSelvesCoverACentre)
   }
 }
 
+// Over a depth cleared to the farthest (or nearest) that the test lets pass, only
+// samples at the clear's own depth fail: lines and points there draw nothing, and
+// just nearer (or farther) draw their pixels, in either precision.
+TEST_F(MultisampleTest, LinesAndPointsAtTheClearsOwnDepthFailTheTestThere) {
+  struct Case {
+    D3DCMPFUNC function;
+    float cleared, justInside;
+  };
+  const Case cases[] = {{D3DCMP_LESS, 1.0f, 0.999f}, {D3DCMP_GREATER, 0.0f, 0.001f}};
+  for (const Case& c : cases) {
+    for (const D3DFORMAT format : {D3DFMT_D16, D3DFMT_D24S8}) {
+      for (const int samples : {4, 16}) {
+        for (const float z : {c.cleared, c.justInside}) {
+          D3DPRESENT_PARAMETERS parameters = WindowedParameters(window_, 8, 8, format);
+          parameters.MultiSampleType = D3DMULTISAMPLE_TYPE(samples);
+          CreateDevice(parameters);
+          device_->SetRenderState(D3DRS_LIGHTING, FALSE);
+          device_->SetRenderState(D3DRS_ZFUNC, c.function);
+          ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, c.cleared, 0),
+                    D3D_OK);
+          Draw(D3DPT_LINELIST, 1,
+               std::vector<ScreenVertex>{{0.5f, 2.3f, z, 1, kWhite}, {7.5f, 5.1f, z, 1, kWhite}});
+          Draw(D3DPT_POINTLIST, 1, std::vector<ScreenVertex>{{5.5f, 1.5f, z, 1, kWhite}});
+          ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+          seams::Frame frame;
+          ASSERT_TRUE(seams::LastPresentedFrame(&frame));
+          uint32_t lit = 0;
+          for (UINT y = 0; y < frame.height; ++y) {
+            for (UINT x = 0; x < frame.width; ++x) lit += frame.At(x, y) != 0;
+          }
+          if (z == c.cleared) {
+            EXPECT_EQ(lit, 0u) << "function " << c.function << ", format " << format << ", "
+                               << samples << " samples";
+          } else {
+            EXPECT_GE(lit, 8u) << "function " << c.function << ", format " << format << ", "
+                               << samples << " samples";
+          }
+          device_->Release();
+          device_ = nullptr;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(MultisampleTest, MultisampledBackBuffersCannotBeLocked) {
   CreateMultisampledDevice(2);
   IDirect3DSurface8* surface = nullptr;
