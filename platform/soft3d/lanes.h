@@ -36,6 +36,12 @@ inline uint32_t OrOfLanes(Lanes lanes) {
   lanes |= __builtin_shufflevector(lanes, lanes, 1, 0, 3, 2);
   return lanes[0];
 }
+// The lanes added together, folded the same way.
+inline int32_t SumOfLanes(SignedLanes lanes) {
+  lanes += __builtin_shufflevector(lanes, lanes, 2, 3, 0, 1);
+  lanes += __builtin_shufflevector(lanes, lanes, 1, 0, 3, 2);
+  return lanes[0];
+}
 
 // Four consecutive words of memory of 16 or 32 bits, widened to lanes and back.
 inline Lanes LoadLanes(const uint32_t* words) {

@@ -159,13 +159,6 @@ class LineWalk {
   ValueRange range_;
 };
 
-// The lanes added together, folded in halves as OrOfLanes folds them.
-int32_t SumOfLanes(SignedLanes lanes) {
-  lanes += __builtin_shufflevector(lanes, lanes, 2, 3, 0, 1);
-  lanes += __builtin_shufflevector(lanes, lanes, 1, 0, 3, 2);
-  return lanes[0];
-}
-
 // The four colour values, as a span holds them, in lanes.
 Lanes ColourLanes(const int64_t* values) {
   static_assert(kPixelValues - kColourValues == kLaneCount);
