@@ -60,6 +60,9 @@ class Rasterizer {
   struct Gradients {
     double at[kValues], perX[kValues], perY[kValues];
     bool stayInRange;  // no pixel's values can leave their range: nothing to clamp
+    // Every depth a pixel or sample inside takes lies between these (as a span holds
+    // depth).
+    uint32_t nearestDepth, farthestDepth;
   };
   // Gives the span its values from `first`, clamped into their range, and when the
   // steps would carry its last pixel out of it, steps that end at the range's edge,

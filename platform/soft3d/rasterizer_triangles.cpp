@@ -123,9 +123,9 @@ void Rasterizer::Triangle(const ScreenVertex& a, const ScreenVertex& b, const Sc
   // planes' own rounding is far below a level while their slopes stay moderate.
   // Values that keep clear of the range's ends by more than that need no clamping.
   const double width = colour_.Width(), height = colour_.Height();
+  const double margin = 2 + width / 2;
   gradients.stayInRange = true;
   for (int c = 0; c < kValues; ++c) {
-    const double margin = 2 + width / 2;
     const double lowest = std::min({values[0][c], values[1][c], values[2][c]});
     const double highest = std::max({values[0][c], values[1][c], values[2][c]});
     gradients.stayInRange = gradients.stayInRange && lowest >= margin &&
@@ -136,6 +136,16 @@ void Rasterizer::Triangle(const ScreenVertex& a, const ScreenVertex& b, const Sc
   }
 
   if (colour_.Samples() > 1) {
+    // The same margin holds every depth the samples' rows work out, which are
+    // clamped to their whole range otherwise.
+    gradients.nearestDepth = 0;
+    gradients.farthestDepth = ~0u;
+    if (gradients.stayInRange) {
+      const double a = values[0][kDepthValue], b = values[1][kDepthValue],
+                   c = values[2][kDepthValue];
+      gradients.nearestDepth = uint32_t(std::min({a, b, c}) - margin);
+      gradients.farthestDepth = uint32_t(std::max({a, b, c}) + margin);
+    }
     FillSampledTriangle(corners, gradients);
     return;
   }
@@ -657,6 +667,7 @@ void Rasterizer::FillSampledTriangle(const Position* corners, const Gradients& g
   const bool mayShare = drawn == (1u << samples) - 1 && colour_.SharesSamples();
 
   Fragments fragments(*this);
+  fragments.DepthsBetween(gradients.nearestDepth, gradients.farthestDepth);
   for (int64_t y = coverage.Top(); y <= coverage.Bottom(); ++y) {
     coverage.Row();
     centre.Row(y, coverage.CentreLeft(), coverage.CentreRight());
