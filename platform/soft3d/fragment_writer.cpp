@@ -30,9 +30,9 @@ struct Batch {
         allShare(target.colour->SharesSamples() ? all : 0),
         allNote(target.depth && target.depth->TakesNotes() ? all : 0),
         othersPassOverClear(target.depth && OthersPass(rule, target.depth->ClearValue())),
-        allUnlessOthersPass(othersPassOverClear ? 0 : all),
         mayMeetClear(target.depth && rule.Incoming(depths.nearest) <= target.depth->ClearValue() &&
-                     target.depth->ClearValue() <= rule.Incoming(depths.farthest)) {
+                     target.depth->ClearValue() <= rule.Incoming(depths.farthest)),
+        allUnlessOverCleared(othersPassOverClear && !mayMeetClear && rule.Writes() ? 0 : all) {
     assert(samples > 1 && (samples + kGroupSamples - 1) / kGroupSamples == groups);
     inLastGroup = FirstLanes(InGroup(groups - 1));
   }
@@ -51,12 +51,15 @@ struct Batch {
   // clear: the depth test over a buffer cleared to the farthest, as it mostly meets
   // it, which a sample of the farthest depth alone could fail.
   bool othersPassOverClear;
-  // None where they do, else every sample: ORed with a fragment's covered samples,
-  // it asks at once whether the fragment covers them all or the others may fail,
-  // either of which sends it the long way.
-  uint32_t allUnlessOthersPass;
   // Whether a covered sample's depth may be the clear's own.
   bool mayMeetClear;
+  // None where a fragment over cleared pixels may be written the short way (the
+  // others pass, none of its depths is the clear's own, and depth is written), else
+  // every sample: ORed with a fragment's covered samples, it asks at once whether
+  // the fragment covers them all or the batch may not go the short way, either of
+  // which sends it the long way. The questions are the batch's, so they are asked
+  // once for it rather than at each fragment.
+  uint32_t allUnlessOverCleared;
 
  private:
   // Whether the nearer and the farther depths pass over a stored one, where there
@@ -343,7 +346,9 @@ __attribute__((always_inline)) inline void Store(const Pixels<Pixel, Batch>& col
 // A fragment that covers some of the samples of a pixel that holds the clear in
 // both buffers, and passes at each: the most common of all, a primitive's edge drawn
 // first. It is written here with no more questions, and leaves nothing for the
-// colour to store (passes.bits none); false, with nothing written, for any other.
+// colour to store (passes.bits none); false, with nothing written, for any other,
+// and for every fragment of a batch whose depths may meet the clear's own or are
+// not written (the long way asks those questions).
 template <class Pixel, class DepthWord, class Batch>
 __attribute__((always_inline)) inline bool OverCleared(const Pixels<Pixel, Batch>& colour,
                                                        const Pixels<DepthWord, Batch>& depth,
@@ -353,7 +358,7 @@ __attribute__((always_inline)) inline bool OverCleared(const Pixels<Pixel, Batch
                                                        Passing& passes) {
   const uint32_t covered = fragment.covered;
   const PixelSamples<DepthWord, Batch> depthPixel = depth.At(place);
-  if ((depthPixel.tile.written & place.bit) || (covered | batch.allUnlessOthersPass) == batch.all) {
+  if ((depthPixel.tile.written & place.bit) || (covered | batch.allUnlessOverCleared) == batch.all) {
     return false;
   }
   const PixelSamples<Pixel, Batch> colourPixel = colour.At(place);
@@ -362,10 +367,8 @@ __attribute__((always_inline)) inline bool OverCleared(const Pixels<Pixel, Batch
   for (uint32_t g = 0; g < batch.groups; ++g) {
     incoming[g] = batch.rule.Incoming(LoadLanes(fragment.depth + g * kGroupSamples));
   }
-  const Lanes clearDepth = Lanes{} + depth.ClearValue();
-  if (batch.mayMeetClear && AnyEqual(batch, covered, incoming, clearDepth)) return false;
   AllCovered(batch, fragment, passes);
-  if (batch.rule.Writes()) DepthComesApart(depthPixel, batch, passes, incoming, clearDepth);
+  DepthComesApart(depthPixel, batch, passes, incoming, Lanes{} + depth.ClearValue());
   ColourComesApart(colourPixel, batch, passes, raw, colour.ClearValue());
   passes.bits = 0;
   return true;
