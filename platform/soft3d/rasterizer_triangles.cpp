@@ -39,6 +39,11 @@ void RowsOf(const Rasterizer::Position* corners, int64_t height, int64_t* top, i
   *bottom = std::min<int64_t>(FloorDiv(highest, kSubpixels), height - 1);
 }
 
+// Whether row y is one of `count` rows from `from`, which is asked once a row: one
+// comparison, as a row before the first wraps past every count.
+uint64_t RowCount(int64_t from, int64_t to) { return to < from ? 0 : uint64_t(to - from + 1); }
+bool InRows(int64_t y, int64_t from, uint64_t count) { return uint64_t(y - from) < count; }
+
 // The pixels whose centres lie inside a triangle, row after row from `top`.
 //
 // Edge i runs from corner i to the next; a centre P is inside when the edge
@@ -197,7 +202,9 @@ class CentreRows {
   void Start(const Rasterizer::Position* corners, const Rasterizer::Gradients& gradients,
              int64_t height, int64_t first) {
     gradients_ = &gradients;
-    RowsOf(corners, height, &top_, &bottom_);
+    int64_t bottom;
+    RowsOf(corners, height, &top_, &bottom);
+    rows_ = RowCount(top_, bottom);
     int64_t step[kPixelValues] = {};
     for (int c = kColourValues; c < kPixelValues; ++c) {
       step[c] = std::llround(gradients.perX[c]);
@@ -215,7 +222,7 @@ class CentreRows {
   void Row(int64_t y, int64_t left, int64_t right) {
     left_ = 0;
     right_ = -1;
-    if (y < top_ || y > bottom_) return;
+    if (!InRows(y, top_, rows_)) return;
     left_ = left;
     right_ = right;
     if (left_ <= right_) {
@@ -254,7 +261,8 @@ class CentreRows {
 
  private:
   const Rasterizer::Gradients* gradients_ = nullptr;
-  int64_t top_ = 0, bottom_ = -1, left_ = 0, right_ = -1;
+  int64_t top_ = 0, left_ = 0, right_ = -1;
+  uint64_t rows_ = 0;
   double row_[kPixelValues] = {};
   SpanSteps steps_, ending_;
   Span span_{};
@@ -394,6 +402,8 @@ class SampleCoverage {
       everyFrom_ = std::max(everyFrom_, rowFrom[s]);
       everyTo_ = std::min(everyTo_, rowTo[s]);
     }
+    centreRows_ = RowCount(centreFrom_, centreTo_);
+    everyRows_ = RowCount(everyFrom_, everyTo_);
     // A level plane gives each sample one depth over the whole triangle.
     levelDepth_ = perX == 0 && perY == 0;
     if (levelDepth_) {
@@ -496,7 +506,7 @@ class SampleCoverage {
     // that its sum is the first pixel's bound.
     SignedLanes bound[kEdges], high[kEdges], low[kEdges];
     centreLeft_ = 0;
-    centreRight_ = y_ >= centreFrom_ && y_ <= centreTo_ ? width_ - 1 : -1;
+    centreRight_ = InRows(y_, centreFrom_, centreRows_) ? width_ - 1 : -1;
     for (uint32_t e = 0; e < kEdges; ++e) {
       if (!Bounds<kLeftEdges, kRightEdges>(e)) continue;
       const FloorSteps& steps = edges_[e].bound;
@@ -513,7 +523,7 @@ class SampleCoverage {
     }
     const SignedLanes y = SignedLanes{} + int32_t(y_), width = SignedLanes{} + width_;
     const SignedLanes none = SignedLanes{} - 1, zero = SignedLanes{};
-    const bool someEnded = y_ < everyFrom_ || y_ > everyTo_;
+    const bool someEnded = !InRows(y_, everyFrom_, everyRows_);
     // The row's bounds fit 16 bits, as the width does, where the smallest and the
     // largest take one step: the low half of each lane holds its value. The first
     // group's bounds start them.
@@ -607,9 +617,11 @@ class SampleCoverage {
   // The rows every lane's sample has: on the others some sample's rows have ended,
   // by the mask or a level edge.
   int64_t everyFrom_, everyTo_;
+  uint64_t everyRows_;
   uint32_t leftEdges_ = 0, rightEdges_ = 0;
   int64_t first_ = 0, last_ = -1, sharedFirst_ = 0, sharedLast_ = -1;
   int64_t centreFrom_, centreTo_, centreLeft_ = 0, centreRight_ = -1;
+  uint64_t centreRows_;
   Edge edges_[kEdges] = {};
   double depthRow_[PixelBuffer::kMostSamples];
   int64_t depthFirst_[PixelBuffer::kMostSamples];
