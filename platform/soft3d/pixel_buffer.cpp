@@ -125,7 +125,7 @@ HRESULT PixelBuffer::Allocate(D3DFORMAT format, uint32_t width, uint32_t height,
     if (blocks_) std::memset(blocks_, 0, allBlocks);
     const TileMask apart = KeepsApart() ? kAll : 0;
     for (size_t t = 0; t < size_t(tilesPerRow) * height; ++t) {
-      tiles_[t] = {kAll, apart, 0, !depth_, 0};
+      tiles_[t] = {kAll, apart, depth_ ? 0 : kAll, 0, 0};
     }
   }
   return D3D_OK;
