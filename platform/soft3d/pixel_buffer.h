@@ -216,14 +216,11 @@ class PixelBuffer {
     // write to memory; false, with nothing taken, when a tile's noted pixels hold
     // another value.
     bool TakeAs(const Run& run, uint32_t raw) {
-      if (!buffer_.notes_) return false;
-      const Records records(buffer_);
-      for (uint32_t t = run.first; t <= run.last; ++t) {
-        const Tile& tile = records.At(y_, t);
-        if (NotesOther(tile, raw)) return false;
-      }
-      Note(run, raw);
-      return true;
+      const bool noneOther = buffer_.notes_ &&
+          Records(buffer_).ForEachTile(
+              y_, run, [&](const Tile& tile, TileMask) { return !NotesOther(tile, raw); });
+      if (noneOther) Note(run, raw);
+      return noneOther;
     }
     // TakeAs, once it is known to take them.
     void Note(const Run& run, uint32_t raw) {
