@@ -166,9 +166,9 @@ class Pixels {
     return PixelSamples<Pixel, Batch>(batch_, records_.At(place.tile), place.bit,
                                       plane_ + place.pixel, blocks_ + place.pixel * batch_.samples);
   }
+  uint32_t ClearValue() const { return clear_; }
   // What all samples of the pixel hold while they do not lie apart: the clear, the
   // depth tile's note, or colour's one in the plane.
-  uint32_t ClearValue() const { return clear_; }
   template <bool kDepth>
   uint32_t HeldTogether(const PixelSamples<Pixel, Batch>& pixel) const {
     if (!(pixel.tile.written & pixel.bit)) return clear_;
@@ -358,7 +358,8 @@ __attribute__((always_inline)) inline bool OverCleared(const Pixels<Pixel, Batch
                                                        Passing& passes) {
   const uint32_t covered = fragment.covered;
   const PixelSamples<DepthWord, Batch> depthPixel = depth.At(place);
-  if ((depthPixel.tile.written & place.bit) || (covered | batch.allUnlessOverCleared) == batch.all) {
+  if ((depthPixel.tile.written & place.bit) ||
+      (covered | batch.allUnlessOverCleared) == batch.all) {
     return false;
   }
   const PixelSamples<Pixel, Batch> colourPixel = colour.At(place);

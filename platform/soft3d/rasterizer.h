@@ -86,7 +86,7 @@ class Rasterizer {
   // The same with several samples a pixel.
   void FillSampledTriangle(const Position* corners, const Gradients& gradients);
   // Writes pixels first to last of row y, all of whose samples are inside, with
-  // one colour each, the centre's (its row `centre`), in sample 0's plane alone,
+  // one colour each, the centre's (its row `centre`), in the plane alone,
   // when every sample passes the depth test there at one depth over the cleared
   // depth: false, with nothing written, when not.
   bool FillShared(uint32_t y, int64_t first, int64_t last, const CentreRows& centre,

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <iterator>
 #include <utility>
 
 #include "platform/soft3d/fixed_point.h"
@@ -284,8 +283,9 @@ class CentreRows {
 // samples are worked out four at a time, in lanes: lane s % 4 of group s / 4 is
 // sample s's (the loops over groups are bounded by kGroups too, so that they
 // unroll), and the lanes past the last sample stand for sample 0 again, so that they
-// change no row's first, last or shared pixel. A level edge only bounds each sample's rows. The centre's bounds are
-// the quotients alone, and so its row's pixels come along (for CentreRows).
+// change no row's first, last or shared pixel. A level edge only bounds each
+// sample's rows. The centre's bounds are the quotients alone, and so its row's
+// pixels come along (for CentreRows).
 class SampleCoverage {
  public:
   // offsets[s] is sample s's; the samples of `drawn` are drawn, the others cover
