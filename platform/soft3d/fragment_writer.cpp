@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstddef>
 #include <type_traits>
 
 #include "platform/soft3d/formats.h"
@@ -431,20 +432,24 @@ void WriteFragments(const FragmentTarget& target, const FragmentDepths& depths,
   for (uint32_t first = 0; first < count; first += kMostAtOnce) {
     const uint32_t part = std::min(count - first, kMostAtOnce);
     const Fragment* const some = fragments + first;
-    uint32_t i = 0;
+    const Fragment* const end = some + part;
     // Four at a time in lanes: each fragment's channels, turned into each channel's
-    // fragments.
-    for (; i + kLaneCount <= part; i += kLaneCount) {
+    // fragments. Pointers step through both, which indices multiplied at each would
+    // not.
+    const Fragment* fragment = some;
+    uint32_t* colour = colours;
+    for (; end - fragment >= std::ptrdiff_t(kLaneCount);
+         fragment += kLaneCount, colour += kLaneCount) {
       Lanes channels[kLaneCount];
       for (uint32_t f = 0; f < kLaneCount; ++f) {
-        channels[f] = LoadLanes(some[i + f].values + kColourValues) >> 16;
+        channels[f] = LoadLanes(fragment[f].values + kColourValues) >> 16;
       }
       Transpose(channels);
-      StoreLanes(colours + i, Format::Pack(channels[0], channels[1], channels[2], channels[3]));
+      StoreLanes(colour, Format::Pack(channels[0], channels[1], channels[2], channels[3]));
     }
-    for (; i < part; ++i) {
-      const uint32_t* c = some[i].values + kColourValues;
-      colours[i] = Format::Pack(c[0] >> 16, c[1] >> 16, c[2] >> 16, c[3] >> 16);
+    for (; fragment != end; ++fragment, ++colour) {
+      const uint32_t* c = fragment->values + kColourValues;
+      *colour = Format::Pack(c[0] >> 16, c[1] >> 16, c[2] >> 16, c[3] >> 16);
     }
     switch ((target.colour->Samples() + kGroupSamples - 1) / kGroupSamples) {
       case 1:
