@@ -183,12 +183,25 @@ class Rasterizer {
     Fragments& operator=(const Fragments&) = delete;
     // A new fragment of pixel (x, y), on the target, for the caller to fill in.
     Fragment& Add(int64_t x, int64_t y) {
-      assert(rasterizer_.OnTarget(x, y));
       if (next_ == fragments_ + kBatch) Flush();
+      return AddInRoom(x, y);
+    }
+    // How many fragments the batch takes before it must be written, and the same
+    // as Add where the caller knows there is room: nothing is written, so that a
+    // loop of these calls nothing and may keep what it walks in registers.
+    uint32_t Room() const { return uint32_t(fragments_ + kBatch - next_); }
+    Fragment& AddInRoom(int64_t x, int64_t y) {
+      assert(rasterizer_.OnTarget(x, y) && next_ != fragments_ + kBatch);
       Fragment& fragment = *next_++;
       fragment.x = uint32_t(x);
       fragment.y = uint32_t(y);
       return fragment;
+    }
+    // Writes the fragments added so far.
+    void Flush() {
+      rasterizer_.writeFragments_(rasterizer_.fragmentTarget_, depths_, fragments_,
+                                  uint32_t(next_ - fragments_));
+      next_ = fragments_;
     }
     // The depths the fragments' covered samples lie between, when known.
     void DepthsBetween(uint32_t nearest, uint32_t farthest) {
@@ -199,11 +212,6 @@ class Rasterizer {
     // Most of a line's fragments in one batch, so that the writer's setup counts
     // once for them, in twelve kilobytes of the stack.
     static constexpr uint32_t kBatch = 128;
-    void Flush() {
-      rasterizer_.writeFragments_(rasterizer_.fragmentTarget_, depths_, fragments_,
-                                  uint32_t(next_ - fragments_));
-      next_ = fragments_;
-    }
     Rasterizer& rasterizer_;
     FragmentDepths depths_;
     Fragment fragments_[kBatch];

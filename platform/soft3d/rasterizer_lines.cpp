@@ -179,6 +179,10 @@ Lanes ColourLanes(const int64_t* values) {
 class SampledLineWalk {
  public:
   static constexpr uint32_t kMostSamples = PixelBuffer::kMostSamples;
+  // The offsets lie within half a pixel of the centre, so a sample's quotient is
+  // the line's within one, and with the carry the samples of a step fall in at most
+  // four pixels across.
+  static constexpr uint32_t kMostAcross = 4;
   // Pixels off a target of width x height are left out.
   SampledLineWalk(const LineAxes& line, const double* a, const double* b, bool lastPixel,
                   const SampleOffset* offsets, uint32_t drawn, uint32_t samples, uint32_t width,
@@ -310,10 +314,6 @@ class SampledLineWalk {
   }
 
  private:
-  // The offsets lie within half a pixel of the centre, so a sample's quotient is
-  // the line's within one, and with the carry the samples of a step fall in at most
-  // four pixels across.
-  static constexpr uint32_t kMostAcross = 4;
   // What puts a sample across from the line's pixel: minus its numerator is minus
   // the line's plus quotient * divisor plus the divisor less threshold.
   struct SampleAcross {
@@ -512,12 +512,19 @@ void Rasterizer::SampledLine(Position start, Position end, const double* a, cons
   // Compiled for each major axis, so that a pixel's place is not chosen at each.
   const auto draw = [&](auto steady, auto xMajor, uint32_t end) {
     constexpr bool kSteady = decltype(steady)::value, kXMajor = decltype(xMajor)::value;
-    for (; place.step < end; walk.Next(place)) {
-      walk.ForEachPixel<kSteady, kXMajor>(place, [&](int64_t x, int64_t y, uint32_t covered) {
-        Fragment& fragment = fragments.Add(x, y);
-        fragment.covered = covered;
-        walk.Values<kSteady>(place, fragment);
-      });
+    while (place.step < end) {
+      // As many steps as the batch has room for all of their pixels, which call
+      // nothing and so keep the walk in registers; then the batch is written.
+      const uint32_t stop =
+          place.step + std::min(end - place.step, fragments.Room() / SampledLineWalk::kMostAcross);
+      if (stop == place.step) fragments.Flush();
+      for (; place.step < stop; walk.Next(place)) {
+        walk.ForEachPixel<kSteady, kXMajor>(place, [&](int64_t x, int64_t y, uint32_t covered) {
+          Fragment& fragment = fragments.AddInRoom(x, y);
+          fragment.covered = covered;
+          walk.Values<kSteady>(place, fragment);
+        });
+      }
     }
   };
   const auto drawAll = [&](auto xMajor) {
