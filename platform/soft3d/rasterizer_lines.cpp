@@ -284,23 +284,11 @@ class SampledLineWalk {
     const uint32_t first = __builtin_ctz(fragment.covered);
     if (kSteady) {
       StoreLanes(fragment.values + kColourValues, colourStart_[first] + place.colourAdded);
-      const auto depths = [&](uint32_t g) {
+      // Every pixel has a group; four samples or fewer, the most common, ask once.
+      uint32_t g = 0;
+      do {
         StoreLanes(fragment.depth + g * kLaneCount, depthStart_[g] + place.depthAdded);
-      };
-      // One jump to the last group, where a loop would ask again after every group.
-      switch (depthGroups_) {
-        case 4:
-          depths(3);
-          [[fallthrough]];
-        case 3:
-          depths(2);
-          [[fallthrough]];
-        case 2:
-          depths(1);
-          [[fallthrough]];
-        default:
-          depths(0);
-      }
+      } while (++g < depthGroups_);
       return;
     }
     const auto clamped = [&](uint32_t s, int c) {
