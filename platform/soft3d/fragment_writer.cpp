@@ -33,7 +33,7 @@ struct Batch {
         othersPassOverClear(target.depth && OthersPass(rule, target.depth->ClearValue())),
         mayMeetClear(target.depth && rule.Incoming(depths.nearest) <= target.depth->ClearValue() &&
                      target.depth->ClearValue() <= rule.Incoming(depths.farthest)),
-        allUnlessOverCleared(othersPassOverClear && !mayMeetClear && rule.Writes() ? 0 : all) {
+        overClearedShort(othersPassOverClear && !mayMeetClear && rule.Writes() ? all : 0) {
     assert(samples > 1 && (samples + kGroupSamples - 1) / kGroupSamples == groups);
     inLastGroup = FirstLanes(InGroup(groups - 1));
   }
@@ -54,13 +54,12 @@ struct Batch {
   bool othersPassOverClear;
   // Whether a covered sample's depth may be the clear's own.
   bool mayMeetClear;
-  // None where a fragment over cleared pixels may be written the short way (the
-  // others pass, none of its depths is the clear's own, and depth is written), else
-  // every sample: ORed with a fragment's covered samples, it asks at once whether
-  // the fragment covers them all or the batch may not go the short way, either of
-  // which sends it the long way. The questions are the batch's, so they are asked
-  // once for it rather than at each fragment.
-  uint32_t allUnlessOverCleared;
+  // Every sample where a fragment over cleared pixels may be written the short way
+  // (the others pass, none of its depths is the clear's own, and depth is written),
+  // else none: ANDed with a fragment's covered samples, none sends it the long way.
+  // The questions are the batch's, so they are asked once for it rather than at
+  // each fragment.
+  uint32_t overClearedShort;
 
  private:
   // Whether the nearer and the farther depths pass over a stored one, where there
@@ -344,12 +343,15 @@ __attribute__((always_inline)) inline void Store(const Pixels<Pixel, Batch>& col
   }
 }
 
-// A fragment that covers some of the samples of a pixel that holds the clear in
-// both buffers, and passes at each: the most common of all, a primitive's edge drawn
-// first. It is written here with no more questions, and leaves nothing for the
-// colour to store (passes.bits none); false, with nothing written, for any other,
-// and for every fragment of a batch whose depths may meet the clear's own or are
-// not written (the long way asks those questions).
+// A fragment over a pixel that holds the clear in both buffers, which passes at
+// each sample it covers: the most common of all, a primitive's edge drawn first. It
+// is written here with no more questions, and leaves nothing for the colour to
+// store (passes.bits none); false, with nothing written, for any other, and for
+// every fragment of a batch whose depths may meet the clear's own or are not
+// written (the long way asks those questions). A fragment that covers every sample
+// (mostly a line's, whose samples' walks fall in one pixel) has its samples apart
+// too, though the plane could hold its colour once and the tile note its depth: it
+// resolves the same, and is spared asking whether it may.
 template <class Pixel, class DepthWord, class Batch>
 __attribute__((always_inline)) inline bool OverCleared(const Pixels<Pixel, Batch>& colour,
                                                        const Pixels<DepthWord, Batch>& depth,
@@ -359,10 +361,7 @@ __attribute__((always_inline)) inline bool OverCleared(const Pixels<Pixel, Batch
                                                        Passing& passes) {
   const uint32_t covered = fragment.covered;
   const PixelSamples<DepthWord, Batch> depthPixel = depth.At(place);
-  if ((depthPixel.tile.written & place.bit) ||
-      (covered | batch.allUnlessOverCleared) == batch.all) {
-    return false;
-  }
+  if ((depthPixel.tile.written & place.bit) || !(covered & batch.overClearedShort)) return false;
   const PixelSamples<Pixel, Batch> colourPixel = colour.At(place);
   if (colourPixel.tile.written & place.bit) return false;
   Lanes incoming[kMostGroups];
