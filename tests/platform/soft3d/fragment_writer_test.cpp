@@ -1,9 +1,10 @@
 // A fragment, whose samples the writer takes four at a time, writes the samples of
-// its own pixel that are covered and pass the depth test, and no other: not the
-// others of its pixel, nor any of the pixels beside it, whose samples lie next to
-// its own in memory; in every colour layout, with depth of 16 and 32 bits and none,
-// at sample counts that fill the groups of four and counts that do not, and on the
-// first and last pixels of the buffer as on one between them.
+// its own pixel that are covered (some or all) and pass the depth test, and no
+// other: not the others of its pixel, nor any of the pixels beside it, whose
+// samples lie next to its own in memory; in every colour layout, with depth of 16
+// and 32 bits and none, at sample counts that fill the groups of four and counts
+// that do not, and on the first and last pixels of the buffer as on one between
+// them.
 #include "platform/soft3d/fragment_writer.h"
 
 #include <gtest/gtest.h>
@@ -70,11 +71,13 @@ struct Held {
 
 class FragmentWriterTest : public ::testing::TestWithParam<Held> {
  protected:
-  // Draws one fragment on pixel `at`, over samples that hold values of their own
-  // or the whole buffer's clear (GetParam()), and checks every sample.
-  void DrawAndCheck(const Layout& layout, uint32_t samples, uint32_t at) {
+  // Draws one fragment on pixel `at` with the samples `covered`, over samples that
+  // hold values of their own or the whole buffer's clear (GetParam()), and checks
+  // every sample.
+  void DrawAndCheck(const Layout& layout, uint32_t samples, uint32_t at, uint32_t covered) {
     SCOPED_TRACE(::testing::Message() << "colour " << layout.colour << ", depth " << layout.depth
-                                      << ", " << samples << " samples, pixel " << at);
+                                      << ", " << samples << " samples, pixel " << at
+                                      << ", covered " << covered);
     const bool depthTest = layout.depth != D3DFMT_UNKNOWN;
     RenderTarget colour;
     DepthBuffer depth;
@@ -104,7 +107,7 @@ class FragmentWriterTest : public ::testing::TestWithParam<Held> {
     Fragment fragment{};
     fragment.x = at;
     fragment.y = 0;
-    fragment.covered = Covered(samples);
+    fragment.covered = covered;
     for (uint32_t s = 0; s < PixelBuffer::kMostSamples; ++s) {
       // Over the clear every sample is nearer.
       fragment.depth[s] = (ownDepth ? DrawnDepth(s) : 100 + s) << rules.depthShift;
@@ -136,7 +139,10 @@ class FragmentWriterTest : public ::testing::TestWithParam<Held> {
 TEST_P(FragmentWriterTest, WritesThePassingSamplesOfItsPixelAlone) {
   for (const Layout& layout : kLayouts) {
     for (uint32_t samples : kSampleCounts) {
-      for (uint32_t at = 0; at < kPixels; ++at) DrawAndCheck(layout, samples, at);
+      // Some of the samples, and all of them.
+      for (const uint32_t covered : {Covered(samples), (1u << samples) - 1}) {
+        for (uint32_t at = 0; at < kPixels; ++at) DrawAndCheck(layout, samples, at, covered);
+      }
     }
   }
 }
@@ -248,6 +254,10 @@ TEST(FragmentWriterChangeTest, ATileChangesOnlyWhereSomeSampleTakesAnotherValue)
       EXPECT_TRUE(drawChanges(0xf0, covered)) << "another colour";
       EXPECT_TRUE(drawChanges(0xf0, covered & ~1u)) << "sample 0 left clear";
       EXPECT_TRUE(drawChanges(0xf0, covered)) << "sample 0 drawn again";
+      const uint32_t all = (1u << samples) - 1;
+      EXPECT_TRUE(drawChanges(0x20, all)) << "every sample";
+      EXPECT_FALSE(drawChanges(0x20, all)) << "every sample again";
+      EXPECT_TRUE(drawChanges(0x20, all & ~1u)) << "every sample but 0";
     }
   }
 }
