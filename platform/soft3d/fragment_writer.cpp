@@ -215,11 +215,13 @@ template <class DepthWord, class Batch>
 __attribute__((always_inline)) inline void DepthComesApart(
     const PixelSamples<DepthWord, Batch>& pixel, const Batch& batch, const Passing& passes,
     const Lanes* incoming, Lanes held) {
+  // The tile is told apart before the samples are stored and written after: side
+  // by side, the compiler joins the two words in a vector, which takes more steps.
+  pixel.tile.apart |= pixel.bit;
   for (uint32_t g = 0; g < batch.groups; ++g) {
     pixel.Replace(g, pixel.Load(g), Select(passes.lanes[g], incoming[g], held));
   }
   pixel.tile.written |= pixel.bit;
-  pixel.tile.apart |= pixel.bit;
 }
 
 // The covered samples that pass the depth test, whose depth is written where the
@@ -298,6 +300,7 @@ __attribute__((always_inline)) inline void ColourComesApart(const PixelSamples<P
                                                             const Batch& batch,
                                                             const Passing& passes, uint32_t raw,
                                                             uint32_t held) {
+  pixel.tile.apart |= pixel.bit;  // before the samples, as in DepthComesApart
   Lanes differs{};
   for (uint32_t g = 0; g < batch.groups; ++g) {
     const Lanes samples = Select(passes.lanes[g], Lanes{} + raw, Lanes{} + held);
@@ -305,7 +308,6 @@ __attribute__((always_inline)) inline void ColourComesApart(const PixelSamples<P
   }
   if (OrOfLanes(differs)) pixel.tile.changed |= pixel.bit;
   pixel.tile.written |= pixel.bit;
-  pixel.tile.apart |= pixel.bit;
 }
 
 // Stores the raw colour in the samples that passed, and tells the tile when memory
