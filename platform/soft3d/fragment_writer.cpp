@@ -36,6 +36,7 @@ struct Batch {
         overClearedShort(othersPassOverClear && !mayMeetClear && rule.Writes() ? all : 0) {
     assert(samples > 1 && (samples + kGroupSamples - 1) / kGroupSamples == groups);
     inLastGroup = FirstLanes(InGroup(groups - 1));
+    lastGroupWhole = InGroup(groups - 1) == kGroupSamples;
   }
   // The samples of group g.
   uint32_t InGroup(uint32_t group) const {
@@ -46,8 +47,9 @@ struct Batch {
   // The passing samples that may share one colour, and that may take the depth
   // tile's note: all of them, or none where the buffer does not.
   uint32_t allShare, allNote;
-  // The lanes of the last group that hold samples.
+  // The lanes of the last group that hold samples, and whether they all do.
   Lanes inLastGroup;
+  bool lastGroupWhole;
   // Whether every depth but the clear's own passes over a sample that holds the
   // clear: the depth test over a buffer cleared to the farthest, as it mostly meets
   // it, which a sample of the farthest depth alone could fail.
@@ -135,6 +137,15 @@ class PixelSamples {
     Store(group, before ^ change);
     return change;
   }
+  // The same where the change is not asked: a whole group, mostly, is stored
+  // without reading what it held.
+  __attribute__((always_inline)) void Replace(uint32_t group, Lanes raw) const {
+    if (group + 1 < batch_.groups || batch_.lastGroupWhole) {
+      Store(group, raw);
+    } else {
+      Replace(group, Load(group), raw);
+    }
+  }
 
  private:
   const Batch& batch_;
@@ -219,7 +230,7 @@ __attribute__((always_inline)) inline void DepthComesApart(
   // by side, the compiler joins the two words in a vector, which takes more steps.
   pixel.tile.apart |= pixel.bit;
   for (uint32_t g = 0; g < batch.groups; ++g) {
-    pixel.Replace(g, pixel.Load(g), Select(passes.lanes[g], incoming[g], held));
+    pixel.Replace(g, Select(passes.lanes[g], incoming[g], held));
   }
   pixel.tile.written |= pixel.bit;
 }
