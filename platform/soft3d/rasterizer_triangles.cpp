@@ -281,11 +281,12 @@ class CentreRows {
 // edge is stepped once for all samples: a sample's bound is the centre's quotient
 // and the constant's, with a carry when their remainders reach the divisor. The
 // samples are worked out four at a time, in lanes: lane s % 4 of group s / 4 is
-// sample s's (the loops over groups are bounded by kGroups too, so that they
-// unroll), and the lanes past the last sample stand for sample 0 again, so that they
-// change no row's first, last or shared pixel. A level edge only bounds each
+// sample s's, in kGroups groups (a number the compiler knows, so that the loops over
+// them unroll), and the lanes past the last sample stand for sample 0 again, so that
+// they change no row's first, last or shared pixel. A level edge only bounds each
 // sample's rows. The centre's bounds are the quotients alone, and so its row's
 // pixels come along (for CentreRows).
+template <uint32_t kGroups>
 class SampleCoverage {
  public:
   // offsets[s] is sample s's; the samples of `drawn` are drawn, the others cover
@@ -295,10 +296,9 @@ class SampleCoverage {
                  int64_t height)
       : gradients_(gradients),
         samples_(samples),
-        groups_((samples + kLaneCount - 1) / kLaneCount),
         sampleBits_(uint32_t((uint64_t(1) << samples) - 1)),
         width_(int32_t(width)) {
-    assert(width < (1 << 15));
+    assert(width < (1 << 15) && samples <= kLanes);
     // A sample's rows are those its moved triangle reaches. Those of the samples
     // drawn run from the first of the one lying lowest in its pixel, whose triangle
     // moves the farthest up, to the last of the one lying highest.
@@ -331,13 +331,11 @@ class SampleCoverage {
     }
     depthStep_ = std::llround(perX);
     // Every row for the samples drawn, none for the others.
-    constexpr uint32_t kLanes = kGroups * kLaneCount;
-    const uint32_t lanes = groups_ * kLaneCount;
     int64_t rowFrom[kLanes], rowTo[kLanes];
     SampleOffset laneOffsets[kLanes];
     centreFrom_ = top_;
     centreTo_ = bottom_;
-    for (uint32_t s = 0; s < lanes; ++s) {
+    for (uint32_t s = 0; s < kLanes; ++s) {
       const uint32_t sample = s < samples ? s : 0;
       const bool isDrawn = drawn >> sample & 1;
       laneOffsets[s] = offsets[sample];
@@ -365,7 +363,7 @@ class SampleCoverage {
             *to = std::min(*to, top_ + FloorDiv(moved, -kStep));
           }
         };
-        for (uint32_t s = 0; s < lanes; ++s) {
+        for (uint32_t s = 0; s < kLanes; ++s) {
           bound(k + dx * laneOffsets[s].y, &rowFrom[s], &rowTo[s]);
         }
         bound(k, &centreFrom_, &centreTo_);
@@ -377,7 +375,7 @@ class SampleCoverage {
       const int64_t divisor = std::llabs(dy) * kSubpixels;
       edge.bound = FloorSteps(k, kStep, divisor);
       narrowRemainders_ = narrowRemainders_ && divisor <= kLow;
-      for (uint32_t s = 0; s < lanes; ++s) {
+      for (uint32_t s = 0; s < kLanes; ++s) {
         const int64_t moved = dx * laneOffsets[s].y - dy * laneOffsets[s].x;
         const int64_t quotient = FloorDiv(moved, divisor);
         const int64_t carryFrom = divisor - (moved - quotient * divisor);
@@ -396,7 +394,7 @@ class SampleCoverage {
     };
     everyFrom_ = top_;
     everyTo_ = bottom_;
-    for (uint32_t s = 0; s < lanes; ++s) {
+    for (uint32_t s = 0; s < kLanes; ++s) {
       SetLane(rowFrom_, s, near(rowFrom[s]));
       SetLane(rowTo_, s, near(rowTo[s]));
       everyFrom_ = std::max(everyFrom_, rowFrom[s]);
@@ -441,7 +439,7 @@ class SampleCoverage {
   uint32_t CoveredAt(int64_t x, bool beforeSome, bool afterSome) const {
     const SignedLanes at = SignedLanes{} + int32_t(x);
     Lanes covered{};
-    for (uint32_t g = 0; g < kGroups && g < groups_; ++g) {
+    for (uint32_t g = 0; g < kGroups; ++g) {
       SignedLanes left, right;
       std::memcpy(&left, left_ + g * kLaneCount, sizeof left);
       std::memcpy(&right, right_ + g * kLaneCount, sizeof right);
@@ -480,13 +478,13 @@ class SampleCoverage {
       return;
     }
     const Lanes along = Lanes{} + uint32_t(depthStep_) * uint32_t(x);
-    for (uint32_t g = 0; g < kGroups && g < groups_; ++g) {
+    for (uint32_t g = 0; g < kGroups; ++g) {
       StoreLanes(depth + g * kLaneCount, LoadLanes(depthAtZero_ + g * kLaneCount) + along);
     }
   }
 
  private:
-  static constexpr uint32_t kGroups = PixelBuffer::kMostSamples / kLaneCount;
+  static constexpr uint32_t kLanes = kGroups * kLaneCount;
   static constexpr int64_t kFar = int64_t(1) << 30, kLow = (int64_t(1) << 31) - 1;
   static constexpr uint32_t kEdges = 3;
   // Whether edges_[e] bounds the rows: the first kLeftEdges from the left, the
@@ -528,7 +526,7 @@ class SampleCoverage {
     // largest take one step: the low half of each lane holds its value. The first
     // group's bounds start them.
     HalfLanes first{}, last{}, sharedFirst{}, sharedLast{};
-    for (uint32_t g = 0; g < kGroups && g < groups_; ++g) {
+    for (uint32_t g = 0; g < kGroups; ++g) {
       SignedLanes left = zero, right = width + none;
       for (uint32_t e = 0; e < kEdges; ++e) {
         if (!Bounds<kLeftEdges, kRightEdges>(e)) continue;
@@ -591,7 +589,7 @@ class SampleCoverage {
     if (FlatRows()) {
       const Lanes first = Lanes{} + depthAtZero_[0];
       Lanes differ{};
-      for (uint32_t g = 0; g < kGroups && g < groups_; ++g) {
+      for (uint32_t g = 0; g < kGroups; ++g) {
         differ |= (LoadLanes(depthAtZero_ + g * kLaneCount) ^ first) &
                   reinterpret_cast<Lanes>(real_[g]);
       }
@@ -608,7 +606,7 @@ class SampleCoverage {
     SignedLanes quotient[kGroups], carryHigh[kGroups], carryBelow[kGroups];
   };
   const Rasterizer::Gradients& gradients_;
-  uint32_t samples_, groups_, sampleBits_;
+  uint32_t samples_, sampleBits_;
   int32_t width_;
   int64_t top_, bottom_, y_, depthStep_;
   bool levelDepth_, sameDepths_ = false;
@@ -623,15 +621,15 @@ class SampleCoverage {
   int64_t centreFrom_, centreTo_, centreLeft_ = 0, centreRight_ = -1;
   uint64_t centreRows_;
   Edge edges_[kEdges] = {};
-  double depthRow_[PixelBuffer::kMostSamples];
-  int64_t depthFirst_[PixelBuffer::kMostSamples];
+  double depthRow_[kLanes];
+  int64_t depthFirst_[kLanes];
   // Each sample's rows, and the lanes that stand for samples.
   SignedLanes rowFrom_[kGroups], rowTo_[kGroups], real_[kGroups];
   // Each sample's row: its first and last pixel, and its depth stepped back to
   // pixel 0; read four at a time and one by one.
-  alignas(16) int32_t left_[PixelBuffer::kMostSamples];
-  alignas(16) int32_t right_[PixelBuffer::kMostSamples];
-  alignas(16) uint32_t depthAtZero_[PixelBuffer::kMostSamples] = {};
+  alignas(16) int32_t left_[kLanes];
+  alignas(16) int32_t right_[kLanes];
+  alignas(16) uint32_t depthAtZero_[kLanes] = {};
 };
 
 // Pixels first to last of row y, each a fragment of the samples whose rows cover it.
@@ -639,8 +637,9 @@ class SampleCoverage {
 // the centre is outside, the triangle's plane's there, kept within its range.
 // Inline, and forced to be: twice a row it mostly makes one fragment, or none, and
 // a call cost as much as that.
+template <class Coverage>
 __attribute__((always_inline)) inline void Rasterizer::FillEdge(
-    int64_t y, int64_t first, int64_t last, Side side, const SampleCoverage& coverage,
+    int64_t y, int64_t first, int64_t last, Side side, const Coverage& coverage,
     const CentreRows& centre, const Gradients& gradients, Fragments& fragments) {
   for (int64_t x = first; x <= last; ++x) {
     const uint32_t covered = coverage.CoveredAt(x, side != Side::kRight, side != Side::kLeft);
@@ -663,6 +662,20 @@ __attribute__((always_inline)) inline void Rasterizer::FillEdge(
 }
 
 void Rasterizer::FillSampledTriangle(const Position* corners, const Gradients& gradients) {
+  // The samples' groups of four lanes; with three, a fourth, whose lanes stand for
+  // sample 0 as those past the last sample do.
+  const uint32_t groups = (colour_.Samples() + kLaneCount - 1) / kLaneCount;
+  if (groups == 1) {
+    FillSampledRows<1>(corners, gradients);
+  } else if (groups == 2) {
+    FillSampledRows<2>(corners, gradients);
+  } else {
+    FillSampledRows<4>(corners, gradients);
+  }
+}
+
+template <uint32_t kGroups>
+void Rasterizer::FillSampledRows(const Position* corners, const Gradients& gradients) {
   const uint32_t samples = colour_.Samples();
   const int64_t width = colour_.Width(), height = colour_.Height();
   // The centres give the colours; each sample its coverage and its depth there.
@@ -672,7 +685,7 @@ void Rasterizer::FillSampledTriangle(const Position* corners, const Gradients& g
     offsets[sample] = offset;
     drawn |= 1u << sample;
   });
-  SampleCoverage coverage(corners, gradients, offsets, samples, drawn, width, height);
+  SampleCoverage<kGroups> coverage(corners, gradients, offsets, samples, drawn, width, height);
   CentreRows centre;
   centre.Start(corners, gradients, height, coverage.Top());
   // Every sample drawn: the pixels all of whose samples are inside may share one colour.
@@ -699,9 +712,10 @@ void Rasterizer::FillSampledTriangle(const Position* corners, const Gradients& g
 
 // Inline, and forced to be: it comes once a row, and the call cost half as much as
 // the walks over a short run's tiles.
+template <class Coverage>
 __attribute__((always_inline)) inline bool Rasterizer::FillShared(
     uint32_t y, int64_t first, int64_t last, const CentreRows& centre,
-    const SampleCoverage& coverage) {
+    const Coverage& coverage) {
   if (first > last) return false;
   const PixelBuffer::Run run(uint32_t(first), uint32_t(last + 1));
   const uint32_t samples = colour_.Samples();
