@@ -213,7 +213,7 @@ class CentreRows {
       for (int64_t y = top_; y < first; ++y) row_[c] += gradients.perY[c];
     }
     steps_ = SpanSteps(step);
-    colourSteps_ = ColourSteps(steps_);
+    colourSteps_ = ColourStepsAsFloats(steps_);
     span_ = Span{};
   }
   // Moves to row y, the next after the last, whose centres inside are left to right
@@ -241,7 +241,7 @@ class CentreRows {
           first[c] = row_[c] + gradients_->perX[c] * double(left_);
         }
         Rasterizer::ClampSpan(span_, first, &ending_);
-        colourSteps_ = ColourSteps(*span_.steps);
+        colourSteps_ = ColourStepsAsFloats(*span_.steps);
       }
     }
     for (int c = kColourValues; c < kPixelValues; c += 2) {
@@ -254,8 +254,12 @@ class CentreRows {
   bool Covers(int64_t x) const { return x >= left_ && x <= right_; }
   const Span& RowSpan() const { return span_; }
   // The colour values at pixel x of the row, which it covers, as a span steps them.
+  // They lie in their range from the first pixel to the last, so the steps taken
+  // to pixel x lie within it too, and come exactly as floats.
   Lanes ColoursAt(int64_t x) const {
-    return LoadLanes(span_.first + kColourValues) + colourSteps_ * uint32_t(x - left_);
+    const Lanes taken = reinterpret_cast<Lanes>(ExactProducts(colourSteps_, int32_t(x - left_)));
+    assert(OrOfLanes(taken ^ ColourSteps(*span_.steps) * uint32_t(x - left_)) == 0);
+    return LoadLanes(span_.first + kColourValues) + taken;
   }
 
  private:
@@ -272,7 +276,10 @@ class CentreRows {
     for (int c = kColourValues; c < kPixelValues; ++c) colour[c - kColourValues] = steps.Step(c);
     return colour;
   }
-  Lanes colourSteps_{};
+  static FloatLanes ColourStepsAsFloats(const SpanSteps& steps) {
+    return ToFloats(reinterpret_cast<SignedLanes>(ColourSteps(steps)));
+  }
+  FloatLanes colourSteps_{};
 };
 
 // The samples' rows of a multisampled triangle: for each sample, each row's pixels
