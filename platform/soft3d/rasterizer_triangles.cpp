@@ -474,9 +474,16 @@ class SampleCoverage {
     assert(FlatRows());
     return uint32_t(depthFirst_[s]);
   }
-  // The same for each sample of `covered`, into depth[s]; those in range four at a
-  // time, which may write the others too.
+  // The same for each sample of `covered`, into depth[s]; four at a time where
+  // they are in range, which may write the others too.
   void DepthsAt(int64_t x, uint32_t covered, uint32_t* depth) const {
+    // Flat rows keep each sample's depth, which RowDepths kept in range, along them.
+    if (FlatRows()) {
+      for (uint32_t g = 0; g < kGroups; ++g) {
+        StoreLanes(depth + g * kLaneCount, LoadLanes(depthAtZero_ + g * kLaneCount));
+      }
+      return;
+    }
     if (!gradients_.stayInRange) {
       for (; covered; covered &= covered - 1) {
         const uint32_t s = uint32_t(__builtin_ctz(covered));
