@@ -143,14 +143,24 @@ inline DoublePair LoadPair(const double* values) {
   std::memcpy(&pair, values, sizeof pair);
   return pair;
 }
-// Lane by lane within 0 and `highest`, as std::clamp keeps a value.
-inline DoublePair ClampPair(DoublePair value, DoublePair highest) {
+// Two pairs of numbers rounded toward zero into four words, each as it is kept
+// within 0 and `highest` (below 2^31) first, as std::clamp keeps it. Those below 0
+// go to 0 as doubles; those above go to `highest` as words, four at a time, where
+// a number too large for a word has become 2^31, which lies above it too.
+inline Lanes TruncatedWithin(DoublePair first, DoublePair second, uint32_t highest) {
   using Mask = int64_t __attribute__((vector_size(16)));
-  const Mask below = reinterpret_cast<Mask>(value < 0.0);
-  value = reinterpret_cast<DoublePair>(reinterpret_cast<Mask>(value) & ~below);
-  const Mask above = reinterpret_cast<Mask>(value > highest);
-  return reinterpret_cast<DoublePair>((reinterpret_cast<Mask>(value) & ~above) |
-                                      (reinterpret_cast<Mask>(highest) & above));
+  using Words = int32_t __attribute__((vector_size(8)));
+  const auto atLeastZero = [](DoublePair value) {
+    const Mask below = reinterpret_cast<Mask>(value < 0.0);
+    return reinterpret_cast<DoublePair>(reinterpret_cast<Mask>(value) & ~below);
+  };
+  const Lanes words = reinterpret_cast<Lanes>(
+      __builtin_shufflevector(__builtin_convertvector(atLeastZero(first), Words),
+                              __builtin_convertvector(atLeastZero(second), Words), 0, 1, 2, 3));
+  // Below `highest` + 1 the difference wraps past 2^31, as a signed word below 0.
+  const Lanes within =
+      reinterpret_cast<Lanes>(reinterpret_cast<SignedLanes>(words - (highest + 1)) < 0);
+  return Select(within, words, Lanes{} + highest);
 }
 // Into two words, rounded toward zero: the lanes must hold what a word does.
 inline void StoreTruncated(uint32_t* words, DoublePair value) {
