@@ -251,7 +251,11 @@ class CentreRows {
   }
   int64_t Left() const { return left_; }
   int64_t Right() const { return right_; }
-  bool Covers(int64_t x) const { return x >= left_ && x <= right_; }
+  // Whether the row's centres inside take pixel x, which lies before the first only
+  // when `before` and after the last only when `after`.
+  bool Covers(int64_t x, bool before, bool after) const {
+    return (!before || x >= left_) && (!after || x <= right_);
+  }
   const Span& RowSpan() const { return span_; }
   // The colour values at pixel x of the row, which it covers, as a span steps them.
   // They lie in their range from the first pixel to the last, so the steps taken
@@ -655,13 +659,17 @@ template <class Coverage>
 __attribute__((always_inline)) inline void Rasterizer::FillEdge(
     int64_t y, int64_t first, int64_t last, Side side, const Coverage& coverage,
     const CentreRows& centre, const Gradients& gradients, Fragments& fragments) {
+  // A pixel left of the shared ones, which every sample's row and the centres'
+  // take, lies after none of their last pixels; one right of them before none of
+  // their first.
+  const bool before = side != Side::kRight, after = side != Side::kLeft;
   for (int64_t x = first; x <= last; ++x) {
-    const uint32_t covered = coverage.CoveredAt(x, side != Side::kRight, side != Side::kLeft);
+    const uint32_t covered = coverage.CoveredAt(x, before, after);
     if (!covered) continue;
     Fragment& fragment = fragments.Add(x, y);
     fragment.covered = covered;
     coverage.DepthsAt(x, covered, fragment.depth);
-    if (centre.Covers(x)) {
+    if (centre.Covers(x, before, after)) {
       StoreLanes(fragment.values + kColourValues, centre.ColoursAt(x));
     } else {
       // Two channels at a time, the same arithmetic as one at a time.
