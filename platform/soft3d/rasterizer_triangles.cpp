@@ -192,9 +192,11 @@ void Rasterizer::FillTriangle(const Position* corners, const Gradients& gradient
 }
 
 // The pixel centres of a multisampled triangle's rows: each row's pixels inside and
-// their colours as a span, exactly as a triangle drawn with one sample a pixel gives
-// them. The pixels inside come from the samples' edges (SampleCoverage), which step
-// the centre's too; the depth comes from the samples, so the span's is left at 0.
+// their colours, as a span's first pixel and steps, exactly as a triangle drawn with
+// one sample a pixel gives them. The pixels inside come from the samples' edges
+// (SampleCoverage), which step the centre's too; the depth comes from the samples.
+// Only the span's values and steps are kept up (its place but for a clamped row's
+// count is the writer's).
 class CentreRows {
  public:
   // The rows asked are those from `first` on.
@@ -215,6 +217,7 @@ class CentreRows {
     steps_ = SpanSteps(step);
     colourSteps_ = ColourStepsAsFloats(steps_);
     span_ = Span{};
+    span_.steps = &steps_;
   }
   // Moves to row y, the next after the last, whose centres inside are left to right
   // when it is one of the triangle's rows.
@@ -225,10 +228,6 @@ class CentreRows {
     left_ = left;
     right_ = right;
     if (left_ <= right_) {
-      span_.x = uint32_t(left_);
-      span_.y = uint32_t(y);
-      span_.count = uint32_t(right_ - left_ + 1);
-      span_.steps = &steps_;
       if (gradients_->stayInRange) {
         // Two channels at a time, the same arithmetic as one at a time.
         for (int c = kColourValues; c < kPixelValues; c += 2) {
@@ -240,6 +239,9 @@ class CentreRows {
         for (int c = kColourValues; c < kPixelValues; ++c) {
           first[c] = row_[c] + gradients_->perX[c] * double(left_);
         }
+        // Over the whole row, whose last pixel the steps may be made to end at.
+        span_.count = uint32_t(right_ - left_ + 1);
+        span_.steps = &steps_;
         Rasterizer::ClampSpan(span_, first, &ending_);
         colourSteps_ = ColourStepsAsFloats(*span_.steps);
       }
@@ -256,7 +258,7 @@ class CentreRows {
   bool Covers(int64_t x, bool before, bool after) const {
     return (!before || x >= left_) && (!after || x <= right_);
   }
-  const Span& RowSpan() const { return span_; }
+  const SpanSteps& Steps() const { return *span_.steps; }
   // The colour values at pixel x of the row, which it covers, as a span steps them.
   // They lie in their range from the first pixel to the last, so the steps taken
   // to pixel x lie within it too, and come exactly as floats.
@@ -776,10 +778,13 @@ __attribute__((always_inline)) inline bool Rasterizer::FillShared(
       }
     }
   }
-  Span shared = centre.RowSpan();
-  StoreLanes(shared.first + kColourValues, centre.ColoursAt(first));
+  Span shared;
   shared.x = uint32_t(first);
+  shared.y = y;
   shared.count = uint32_t(last - first + 1);
+  shared.first[kDepthValue] = 0;  // the samples hold depth
+  StoreLanes(shared.first + kColourValues, centre.ColoursAt(first));
+  shared.steps = &centre.Steps();
   colour_.ShareSamples(y, run, writers_.colourOverCleared(target_, shared));
   return true;
 }
