@@ -98,8 +98,8 @@ inline SignedLanes Max(SignedLanes a, SignedLanes b) {
 // has no such step for 32-bit words.
 using FloatLanes = float __attribute__((vector_size(16)));
 inline FloatLanes ToFloats(SignedLanes lanes) { return __builtin_convertvector(lanes, FloatLanes); }
-// factors * by, lane by lane, for products that lie within 2^24 of 0 (a factor
-// outside it multiplies by 0 alone).
+// factors * by, lane by lane: exact while each product lies within 2^24 of 0 (a
+// factor beyond that may only be multiplied by 0).
 inline SignedLanes ExactProducts(FloatLanes factors, int32_t by) {
   return __builtin_convertvector(factors * float(by), SignedLanes);
 }
@@ -143,10 +143,10 @@ inline DoublePair LoadPair(const double* values) {
   std::memcpy(&pair, values, sizeof pair);
   return pair;
 }
-// Two pairs of numbers rounded toward zero into four words, each as it is kept
-// within 0 and `highest` (below 2^31) first, as std::clamp keeps it. Those below 0
-// go to 0 as doubles; those above go to `highest` as words, four at a time, where
-// a number too large for a word has become 2^31, which lies above it too.
+// Two pairs of numbers (no NaN) as four words: each kept within 0 and `highest`
+// (below 2^31) as std::clamp keeps it, then rounded toward zero. The low end is
+// kept as doubles, the high end as words, four at a time: a number too large for a
+// word becomes 2^31, which lies above `highest` too.
 inline Lanes TruncatedWithin(DoublePair first, DoublePair second, uint32_t highest) {
   using Mask = int64_t __attribute__((vector_size(16)));
   using Words = int32_t __attribute__((vector_size(8)));

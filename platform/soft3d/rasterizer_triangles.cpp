@@ -192,11 +192,10 @@ void Rasterizer::FillTriangle(const Position* corners, const Gradients& gradient
 }
 
 // The pixel centres of a multisampled triangle's rows: each row's pixels inside and
-// their colours, as a span's first pixel and steps, exactly as a triangle drawn with
-// one sample a pixel gives them. The pixels inside come from the samples' edges
-// (SampleCoverage), which step the centre's too; the depth comes from the samples.
-// Only the span's values and steps are kept up (its place but for a clamped row's
-// count is the writer's).
+// their colours, as the first one's values and a span's steps from it, exactly as a
+// triangle drawn with one sample a pixel gives them. The pixels inside come from
+// the samples' edges (SampleCoverage), which step the centre's too; the depth comes
+// from the samples.
 class CentreRows {
  public:
   // The rows asked are those from `first` on.
@@ -274,6 +273,8 @@ class CentreRows {
   uint64_t rows_ = 0;
   double row_[kPixelValues] = {};
   SpanSteps steps_, ending_;
+  // The row's values at its first pixel and its steps; its count too where they
+  // are clamped.
   Span span_{};
   // The span's colour steps, four at a time.
   static_assert(kPixelValues - kColourValues == kLaneCount);
