@@ -440,10 +440,10 @@ class SampleCoverage {
   }
   // The row's pixels that some sample covers, first to last, and those that every
   // sample covers (none unless every sample is drawn).
-  int64_t First() const { return first_; }
-  int64_t Last() const { return last_; }
-  int64_t SharedFirst() const { return sharedFirst_; }
-  int64_t SharedLast() const { return sharedLast_; }
+  int64_t First() const { return bounds_[0]; }
+  int64_t Last() const { return -bounds_[2]; }
+  int64_t SharedFirst() const { return -bounds_[4]; }
+  int64_t SharedLast() const { return bounds_[6]; }
   // The row's pixels whose centres lie inside (none when left > right).
   int64_t CentreLeft() const { return centreLeft_; }
   int64_t CentreRight() const { return centreRight_; }
@@ -584,11 +584,7 @@ class SampleCoverage {
       }
     }
     // Negated where the largest is asked, so that one reduction gives the four.
-    const HalfLanes lowest = LowestLanesOf(first, -last, -sharedFirst, sharedLast);
-    first_ = lowest[0];
-    last_ = -lowest[2];
-    sharedFirst_ = -lowest[4];
-    sharedLast_ = lowest[6];
+    bounds_ = LowestLanesOf(first, -last, -sharedFirst, sharedLast);
     if (!levelDepth_) RowDepths();
     for (uint32_t e = 0; e < kEdges; ++e) {
       if (Bounds<kLeftEdges, kRightEdges>(e)) edges_[e].bound.Next();
@@ -638,7 +634,9 @@ class SampleCoverage {
   int64_t everyFrom_, everyTo_;
   uint64_t everyRows_;
   uint32_t leftEdges_ = 0, rightEdges_ = 0;
-  int64_t first_ = 0, last_ = -1, sharedFirst_ = 0, sharedLast_ = -1;
+  // The row's first and last pixel, and its first and last shared, in the low halves
+  // of lanes 0 to 3, the middle two negated: read where they are asked.
+  HalfLanes bounds_{0, 0, 1, 0, 0, 0, -1, 0};
   int64_t centreFrom_, centreTo_, centreLeft_ = 0, centreRight_ = -1;
   uint64_t centreRows_;
   Edge edges_[kEdges] = {};
@@ -748,9 +746,9 @@ __attribute__((always_inline)) inline bool Rasterizer::FillShared(
     const Coverage& coverage) {
   if (first > last) return false;
   const PixelBuffer::Run run(uint32_t(first), uint32_t(last + 1));
-  const uint32_t samples = colour_.Samples();
   if (depth_) {
     if (!coverage.FlatRows()) return false;
+    const uint32_t samples = colour_.Samples();
     uint32_t raw[PixelBuffer::kMostSamples];
     bool oneDepth = true;
     if (coverage.SameDepths()) {
