@@ -39,7 +39,7 @@ struct RasterSettings {
 };
 
 class CentreRows;
-template <uint32_t kGroups>
+template <uint32_t kMostGroups>
 class SampleCoverage;
 
 class Rasterizer {
@@ -86,8 +86,8 @@ class Rasterizer {
   void FillTriangle(const Position* corners, const Gradients& gradients);
   // The same with several samples a pixel.
   void FillSampledTriangle(const Position* corners, const Gradients& gradients);
-  // Its rows, with kGroups groups of four lanes for the samples.
-  template <uint32_t kGroups>
+  // Its rows, with up to kMostGroups groups of four lanes for the samples.
+  template <uint32_t kMostGroups>
   void FillSampledRows(const Position* corners, const Gradients& gradients);
   // Writes pixels first to last of row y, all of whose samples are inside, with
   // one colour each, the centre's (its row `centre`), in the plane alone,

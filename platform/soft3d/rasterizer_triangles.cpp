@@ -295,12 +295,12 @@ class CentreRows {
 // edge is stepped once for all samples: a sample's bound is the centre's quotient
 // and the constant's, with a carry when their remainders reach the divisor. The
 // samples are worked out four at a time, in lanes: lane s % 4 of group s / 4 is
-// sample s's, in kGroups groups (a number the compiler knows, so that the loops over
-// them unroll), and the lanes past the last sample stand for sample 0 again, so that
-// they change no row's first, last or shared pixel. A level edge only bounds each
-// sample's rows. The centre's bounds are the quotients alone, and so its row's
-// pixels come along (for CentreRows).
-template <uint32_t kGroups>
+// sample s's (the loops over groups are bounded by kMostGroups too, so that they
+// unroll, and where it is 1 the compiler knows the groups), and the lanes past the
+// last sample stand for sample 0 again, so that they change no row's first, last or
+// shared pixel. A level edge only bounds each sample's rows. The centre's bounds
+// are the quotients alone, and so its row's pixels come along (for CentreRows).
+template <uint32_t kMostGroups>
 class SampleCoverage {
  public:
   // offsets[s] is sample s's; the samples of `drawn` are drawn, the others cover
@@ -310,9 +310,10 @@ class SampleCoverage {
                  int64_t height)
       : gradients_(gradients),
         samples_(samples),
+        groups_((samples + kLaneCount - 1) / kLaneCount),
         sampleBits_(uint32_t((uint64_t(1) << samples) - 1)),
         width_(int32_t(width)) {
-    assert(width < (1 << 15) && samples <= kLanes);
+    assert(width < (1 << 15) && Groups() <= kMostGroups);
     // A sample's rows are those its moved triangle reaches. Those of the samples
     // drawn run from the first of the one lying lowest in its pixel, whose triangle
     // moves the farthest up, to the last of the one lying highest.
@@ -345,11 +346,12 @@ class SampleCoverage {
     }
     depthStep_ = std::llround(perX);
     // Every row for the samples drawn, none for the others.
+    const uint32_t lanes = Groups() * kLaneCount;
     int64_t rowFrom[kLanes], rowTo[kLanes];
     SampleOffset laneOffsets[kLanes];
     centreFrom_ = top_;
     centreTo_ = bottom_;
-    for (uint32_t s = 0; s < kLanes; ++s) {
+    for (uint32_t s = 0; s < lanes; ++s) {
       const uint32_t sample = s < samples ? s : 0;
       const bool isDrawn = drawn >> sample & 1;
       laneOffsets[s] = offsets[sample];
@@ -377,7 +379,7 @@ class SampleCoverage {
             *to = std::min(*to, top_ + FloorDiv(moved, -kStep));
           }
         };
-        for (uint32_t s = 0; s < kLanes; ++s) {
+        for (uint32_t s = 0; s < lanes; ++s) {
           bound(k + dx * laneOffsets[s].y, &rowFrom[s], &rowTo[s]);
         }
         bound(k, &centreFrom_, &centreTo_);
@@ -389,7 +391,7 @@ class SampleCoverage {
       const int64_t divisor = std::llabs(dy) * kSubpixels;
       edge.bound = FloorSteps(k, kStep, divisor);
       narrowRemainders_ = narrowRemainders_ && divisor <= kLow;
-      for (uint32_t s = 0; s < kLanes; ++s) {
+      for (uint32_t s = 0; s < lanes; ++s) {
         const int64_t moved = dx * laneOffsets[s].y - dy * laneOffsets[s].x;
         const int64_t quotient = FloorDiv(moved, divisor);
         const int64_t carryFrom = divisor - (moved - quotient * divisor);
@@ -408,7 +410,7 @@ class SampleCoverage {
     };
     everyFrom_ = top_;
     everyTo_ = bottom_;
-    for (uint32_t s = 0; s < kLanes; ++s) {
+    for (uint32_t s = 0; s < lanes; ++s) {
       SetLane(rowFrom_, s, near(rowFrom[s]));
       SetLane(rowTo_, s, near(rowTo[s]));
       everyFrom_ = std::max(everyFrom_, rowFrom[s]);
@@ -453,7 +455,7 @@ class SampleCoverage {
   uint32_t CoveredAt(int64_t x, bool beforeSome, bool afterSome) const {
     const SignedLanes at = SignedLanes{} + int32_t(x);
     Lanes covered{};
-    for (uint32_t g = 0; g < kGroups; ++g) {
+    for (uint32_t g = 0; g < kMostGroups && g < Groups(); ++g) {
       SignedLanes left, right;
       std::memcpy(&left, left_ + g * kLaneCount, sizeof left);
       std::memcpy(&right, right_ + g * kLaneCount, sizeof right);
@@ -486,7 +488,7 @@ class SampleCoverage {
   void DepthsAt(int64_t x, uint32_t covered, uint32_t* depth) const {
     // Flat rows keep each sample's depth, which RowDepths kept in range, along them.
     if (FlatRows()) {
-      for (uint32_t g = 0; g < kGroups; ++g) {
+      for (uint32_t g = 0; g < kMostGroups && g < Groups(); ++g) {
         StoreLanes(depth + g * kLaneCount, LoadLanes(depthAtZero_ + g * kLaneCount));
       }
       return;
@@ -499,13 +501,15 @@ class SampleCoverage {
       return;
     }
     const Lanes along = Lanes{} + uint32_t(depthStep_) * uint32_t(x);
-    for (uint32_t g = 0; g < kGroups; ++g) {
+    for (uint32_t g = 0; g < kMostGroups && g < Groups(); ++g) {
       StoreLanes(depth + g * kLaneCount, LoadLanes(depthAtZero_ + g * kLaneCount) + along);
     }
   }
 
  private:
-  static constexpr uint32_t kLanes = kGroups * kLaneCount;
+  static constexpr uint32_t kLanes = kMostGroups * kLaneCount;
+  // The groups the samples take: with one at most, a number the compiler knows.
+  uint32_t Groups() const { return kMostGroups == 1 ? 1 : groups_; }
   static constexpr int64_t kFar = int64_t(1) << 30, kLow = (int64_t(1) << 31) - 1;
   static constexpr uint32_t kEdges = 3;
   // Whether edges_[e] bounds the rows: the first kLeftEdges from the left, the
@@ -547,7 +551,7 @@ class SampleCoverage {
     // largest take one step: the low half of each lane holds its value. The first
     // group's bounds start them.
     HalfLanes first{}, last{}, sharedFirst{}, sharedLast{};
-    for (uint32_t g = 0; g < kGroups; ++g) {
+    for (uint32_t g = 0; g < kMostGroups && g < Groups(); ++g) {
       SignedLanes left = zero, right = width + none;
       for (uint32_t e = 0; e < kEdges; ++e) {
         if (!Bounds<kLeftEdges, kRightEdges>(e)) continue;
@@ -606,7 +610,7 @@ class SampleCoverage {
     if (FlatRows()) {
       const Lanes first = Lanes{} + depthAtZero_[0];
       Lanes differ{};
-      for (uint32_t g = 0; g < kGroups; ++g) {
+      for (uint32_t g = 0; g < kMostGroups && g < Groups(); ++g) {
         differ |= (LoadLanes(depthAtZero_ + g * kLaneCount) ^ first) &
                   reinterpret_cast<Lanes>(real_[g]);
       }
@@ -620,10 +624,10 @@ class SampleCoverage {
     // (negated for a left edge), and the centre's remainder from which the sample's
     // carries one more, split at bit 31, less 1 in the low half: the carry is where
     // the remainder's low half lies above it.
-    SignedLanes quotient[kGroups], carryHigh[kGroups], carryBelow[kGroups];
+    SignedLanes quotient[kMostGroups], carryHigh[kMostGroups], carryBelow[kMostGroups];
   };
   const Rasterizer::Gradients& gradients_;
-  uint32_t samples_, sampleBits_;
+  uint32_t samples_, groups_, sampleBits_;
   int32_t width_;
   int64_t top_, bottom_, y_, depthStep_;
   bool levelDepth_, sameDepths_ = false;
@@ -643,7 +647,7 @@ class SampleCoverage {
   double depthRow_[kLanes];
   int64_t depthFirst_[kLanes];
   // Each sample's rows, and the lanes that stand for samples.
-  SignedLanes rowFrom_[kGroups], rowTo_[kGroups], real_[kGroups];
+  SignedLanes rowFrom_[kMostGroups], rowTo_[kMostGroups], real_[kMostGroups];
   // Each sample's row: its first and last pixel, and its depth stepped back to
   // pixel 0; read four at a time and one by one.
   alignas(16) int32_t left_[kLanes];
@@ -690,19 +694,16 @@ __attribute__((always_inline)) inline void Rasterizer::FillEdge(
 }
 
 void Rasterizer::FillSampledTriangle(const Position* corners, const Gradients& gradients) {
-  // The samples' groups of four lanes; with three, a fourth, whose lanes stand for
-  // sample 0 as those past the last sample do.
-  const uint32_t groups = (colour_.Samples() + kLaneCount - 1) / kLaneCount;
-  if (groups == 1) {
+  // Up to four samples, the most often asked, in one group of lanes that the
+  // compiler knows; more in as many as they take.
+  if (colour_.Samples() <= kLaneCount) {
     FillSampledRows<1>(corners, gradients);
-  } else if (groups == 2) {
-    FillSampledRows<2>(corners, gradients);
   } else {
-    FillSampledRows<4>(corners, gradients);
+    FillSampledRows<PixelBuffer::kMostSamples / kLaneCount>(corners, gradients);
   }
 }
 
-template <uint32_t kGroups>
+template <uint32_t kMostGroups>
 void Rasterizer::FillSampledRows(const Position* corners, const Gradients& gradients) {
   const uint32_t samples = colour_.Samples();
   const int64_t width = colour_.Width(), height = colour_.Height();
@@ -713,7 +714,7 @@ void Rasterizer::FillSampledRows(const Position* corners, const Gradients& gradi
     offsets[sample] = offset;
     drawn |= 1u << sample;
   });
-  SampleCoverage<kGroups> coverage(corners, gradients, offsets, samples, drawn, width, height);
+  SampleCoverage<kMostGroups> coverage(corners, gradients, offsets, samples, drawn, width, height);
   CentreRows centre;
   centre.Start(corners, gradients, height, coverage.Top());
   // Every sample drawn: the pixels all of whose samples are inside may share one colour.
