@@ -143,24 +143,14 @@ inline DoublePair LoadPair(const double* values) {
   std::memcpy(&pair, values, sizeof pair);
   return pair;
 }
-// Two pairs of numbers (no NaN) as four words: each kept within 0 and `highest`
-// (below 2^31) as std::clamp keeps it, then rounded toward zero. The low end is
-// kept as doubles, the high end as words, four at a time: a number too large for a
-// word becomes 2^31, which lies above `highest` too.
-inline Lanes TruncatedWithin(DoublePair first, DoublePair second, uint32_t highest) {
+// Lane by lane within 0 and `highest`, as std::clamp keeps a value.
+inline DoublePair ClampPair(DoublePair value, DoublePair highest) {
   using Mask = int64_t __attribute__((vector_size(16)));
-  using Words = int32_t __attribute__((vector_size(8)));
-  const auto atLeastZero = [](DoublePair value) {
-    const Mask below = reinterpret_cast<Mask>(value < 0.0);
-    return reinterpret_cast<DoublePair>(reinterpret_cast<Mask>(value) & ~below);
-  };
-  const Lanes words = reinterpret_cast<Lanes>(
-      __builtin_shufflevector(__builtin_convertvector(atLeastZero(first), Words),
-                              __builtin_convertvector(atLeastZero(second), Words), 0, 1, 2, 3));
-  // Below `highest` + 1 the difference wraps past 2^31, as a signed word below 0.
-  const Lanes within =
-      reinterpret_cast<Lanes>(reinterpret_cast<SignedLanes>(words - (highest + 1)) < 0);
-  return Select(within, words, Lanes{} + highest);
+  const Mask below = reinterpret_cast<Mask>(value < 0.0);
+  value = reinterpret_cast<DoublePair>(reinterpret_cast<Mask>(value) & ~below);
+  const Mask above = reinterpret_cast<Mask>(value > highest);
+  return reinterpret_cast<DoublePair>((reinterpret_cast<Mask>(value) & ~above) |
+                                      (reinterpret_cast<Mask>(highest) & above));
 }
 // Into two words, rounded toward zero: the lanes must hold what a word does.
 inline void StoreTruncated(uint32_t* words, DoublePair value) {

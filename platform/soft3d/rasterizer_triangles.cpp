@@ -678,17 +678,12 @@ __attribute__((always_inline)) inline void Rasterizer::FillEdge(
       StoreLanes(fragment.values + kColourValues, centre.ColoursAt(x));
     } else {
       // Two channels at a time, the same arithmetic as one at a time.
-      DoublePair value[2];
-      for (int pair = 0; pair < 2; ++pair) {
-        const int c = kColourValues + 2 * pair;
-        value[pair] = LoadPair(gradients.at + c) + LoadPair(gradients.perX + c) * double(x) +
-                      LoadPair(gradients.perY + c) * double(y);
+      for (int c = kColourValues; c < kValues; c += 2) {
+        const DoublePair value = LoadPair(gradients.at + c) +
+                                 LoadPair(gradients.perX + c) * double(x) +
+                                 LoadPair(gradients.perY + c) * double(y);
+        StoreTruncated(fragment.values + c, ClampPair(value, LoadPair(kHighest + c)));
       }
-      // The colour channels share one range.
-      static_assert(kHighest[1] == kHighest[2] && kHighest[2] == kHighest[3] &&
-                    kHighest[3] == kHighest[4]);
-      StoreLanes(fragment.values + kColourValues,
-                 TruncatedWithin(value[0], value[1], uint32_t(kHighest[kColourValues])));
     }
   }
 }
