@@ -92,10 +92,11 @@ class Rasterizer {
   // Writes pixels first to last of row y, all of whose samples are inside, with
   // one colour each, the centre's (its row `centre`), in the plane alone,
   // when every sample passes the depth test there at one depth over the cleared
-  // depth: false, with nothing written, when not.
+  // depth: false, with nothing written, when not. `levelRaw`, when given, is the
+  // one depth of every sample, known to pass.
   template <class Coverage>
   bool FillShared(uint32_t y, int64_t first, int64_t last, const CentreRows& centre,
-                  const Coverage& coverage);
+                  const Coverage& coverage, const uint32_t* levelRaw);
   // Where a row's pixels on a triangle's edges lie: left or right of the pixels it
   // shares, which every sample's row covers, or anywhere when it shares none.
   enum class Side { kLeft, kRight, kAnywhere };

@@ -471,6 +471,8 @@ class SampleCoverage {
   // same for every sample too.
   bool FlatRows() const { return depthStep_ == 0; }
   bool SameDepths() const { return sameDepths_; }
+  // Whether each sample has one depth over the whole triangle.
+  bool LevelDepth() const { return levelDepth_; }
   // Sample s's depth at pixel x of the row, which the sample's row covers: the
   // first pixel's stepped on, as a span steps it, kept within range.
   uint32_t Depth(uint32_t s, int64_t x) const {
@@ -712,8 +714,13 @@ void Rasterizer::FillSampledRows(const Position* corners, const Gradients& gradi
   SampleCoverage<kMostGroups> coverage(corners, gradients, offsets, samples, drawn, width, height);
   CentreRows centre;
   centre.Start(corners, gradients, height, coverage.Top());
-  // Every sample drawn: the pixels all of whose samples are inside may share one colour.
-  const bool mayShare = drawn == (1u << samples) - 1 && colour_.SharesSamples();
+  // Every sample drawn: the pixels all of whose samples are inside may share one
+  // colour. Over a level plane whose samples take one depth, the depth test over the
+  // clear is the same for every row's: asked once.
+  uint32_t levelRaw = 0;
+  const bool level = depth_ && coverage.LevelDepth() && coverage.SameDepths();
+  const bool mayShare = drawn == (1u << samples) - 1 && colour_.SharesSamples() &&
+                        (!level || PassesOverCleared(coverage.FlatDepth(0), &levelRaw));
 
   Fragments fragments(*this);
   fragments.DepthsBetween(gradients.nearestDepth, gradients.farthestDepth);
@@ -725,7 +732,8 @@ void Rasterizer::FillSampledRows(const Position* corners, const Gradients& gradi
     const int64_t sharedFirst = std::max(coverage.SharedFirst(), centre.Left());
     const int64_t sharedLast = std::min(coverage.SharedLast(), centre.Right());
     // The rest, on the edges, left of the shared pixels and right of them.
-    if (mayShare && FillShared(uint32_t(y), sharedFirst, sharedLast, centre, coverage)) {
+    if (mayShare && FillShared(uint32_t(y), sharedFirst, sharedLast, centre, coverage,
+                               level ? &levelRaw : nullptr)) {
       FillEdge(y, first, sharedFirst - 1, Side::kLeft, coverage, centre, gradients, fragments);
       FillEdge(y, sharedLast + 1, last, Side::kRight, coverage, centre, gradients, fragments);
     } else {
@@ -739,7 +747,7 @@ void Rasterizer::FillSampledRows(const Position* corners, const Gradients& gradi
 template <class Coverage>
 __attribute__((always_inline)) inline bool Rasterizer::FillShared(
     uint32_t y, int64_t first, int64_t last, const CentreRows& centre,
-    const Coverage& coverage) {
+    const Coverage& coverage, const uint32_t* levelRaw) {
   if (first > last) return false;
   const PixelBuffer::Run run(uint32_t(first), uint32_t(last + 1));
   if (depth_) {
@@ -747,7 +755,9 @@ __attribute__((always_inline)) inline bool Rasterizer::FillShared(
     const uint32_t samples = colour_.Samples();
     uint32_t raw[PixelBuffer::kMostSamples];
     bool oneDepth = true;
-    if (coverage.SameDepths()) {
+    if (levelRaw) {
+      raw[0] = *levelRaw;
+    } else if (coverage.SameDepths()) {
       if (!PassesOverCleared(coverage.FlatDepth(0), &raw[0])) return false;
     } else {
       for (uint32_t sample = 0; sample < samples; ++sample) {
