@@ -93,6 +93,17 @@ inline SignedLanes Max(SignedLanes a, SignedLanes b) {
   return Select(reinterpret_cast<SignedLanes>(a > b), a, b);
 }
 
+// Four floats, for whole numbers known to lie within 2^24 of 0, which a float holds
+// exactly, products included: SSE2 multiplies four of them in one step, where it
+// has no such step for 32-bit words.
+using FloatLanes = float __attribute__((vector_size(16)));
+inline FloatLanes ToFloats(SignedLanes lanes) { return __builtin_convertvector(lanes, FloatLanes); }
+// factors * by, lane by lane: exact while each product lies within 2^24 of 0 (a
+// factor beyond that may only be multiplied by 0).
+inline SignedLanes ExactProducts(FloatLanes factors, int32_t by) {
+  return __builtin_convertvector(factors * float(by), SignedLanes);
+}
+
 // Eight 16-bit words, for values known to fit them: SSE2 finds the smaller and the
 // larger of these in one step, as it does not for 32-bit lanes.
 using HalfLanes = int16_t __attribute__((vector_size(16)));

@@ -39,6 +39,7 @@ struct RasterSettings {
 };
 
 class CentreRows;
+template <uint32_t kMostGroups>
 class SampleCoverage;
 
 class Rasterizer {
@@ -85,17 +86,23 @@ class Rasterizer {
   void FillTriangle(const Position* corners, const Gradients& gradients);
   // The same with several samples a pixel.
   void FillSampledTriangle(const Position* corners, const Gradients& gradients);
+  // Its rows, with up to kMostGroups groups of four lanes for the samples.
+  template <uint32_t kMostGroups>
+  void FillSampledRows(const Position* corners, const Gradients& gradients);
   // Writes pixels first to last of row y, all of whose samples are inside, with
   // one colour each, the centre's (its row `centre`), in the plane alone,
   // when every sample passes the depth test there at one depth over the cleared
-  // depth: false, with nothing written, when not.
+  // depth: false, with nothing written, when not. `levelRaw`, when given, is the
+  // one depth of every sample, known to pass.
+  template <class Coverage>
   bool FillShared(uint32_t y, int64_t first, int64_t last, const CentreRows& centre,
-                  const SampleCoverage& coverage);
+                  const Coverage& coverage, const uint32_t* levelRaw);
   // Where a row's pixels on a triangle's edges lie: left or right of the pixels it
   // shares, which every sample's row covers, or anywhere when it shares none.
   enum class Side { kLeft, kRight, kAnywhere };
   // Pixels first to last of row y, on a triangle's edges, as fragments.
-  void FillEdge(int64_t y, int64_t first, int64_t last, Side side, const SampleCoverage& coverage,
+  template <class Coverage>
+  void FillEdge(int64_t y, int64_t first, int64_t last, Side side, const Coverage& coverage,
                 const CentreRows& centre, const Gradients& gradients, Fragments& fragments);
   // A line with several samples a pixel, from `start` with values a to `end` with
   // values b (ToFixed's).

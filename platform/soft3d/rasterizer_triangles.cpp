@@ -192,9 +192,10 @@ void Rasterizer::FillTriangle(const Position* corners, const Gradients& gradient
 }
 
 // The pixel centres of a multisampled triangle's rows: each row's pixels inside and
-// their colours as a span, exactly as a triangle drawn with one sample a pixel gives
-// them. The pixels inside come from the samples' edges (SampleCoverage), which step
-// the centre's too; the depth comes from the samples, so the span's is left at 0.
+// their colours, as the first one's values and a span's steps from it, exactly as a
+// triangle drawn with one sample a pixel gives them. The pixels inside come from
+// the samples' edges (SampleCoverage), which step the centre's too; the depth comes
+// from the samples.
 class CentreRows {
  public:
   // The rows asked are those from `first` on.
@@ -213,8 +214,9 @@ class CentreRows {
       for (int64_t y = top_; y < first; ++y) row_[c] += gradients.perY[c];
     }
     steps_ = SpanSteps(step);
-    colourSteps_ = ColourSteps(steps_);
+    colourSteps_ = ColourStepsAsFloats(steps_);
     span_ = Span{};
+    span_.steps = &steps_;
   }
   // Moves to row y, the next after the last, whose centres inside are left to right
   // when it is one of the triangle's rows.
@@ -225,10 +227,6 @@ class CentreRows {
     left_ = left;
     right_ = right;
     if (left_ <= right_) {
-      span_.x = uint32_t(left_);
-      span_.y = uint32_t(y);
-      span_.count = uint32_t(right_ - left_ + 1);
-      span_.steps = &steps_;
       if (gradients_->stayInRange) {
         // Two channels at a time, the same arithmetic as one at a time.
         for (int c = kColourValues; c < kPixelValues; c += 2) {
@@ -240,8 +238,11 @@ class CentreRows {
         for (int c = kColourValues; c < kPixelValues; ++c) {
           first[c] = row_[c] + gradients_->perX[c] * double(left_);
         }
+        // Over the whole row, whose last pixel the steps may be made to end at.
+        span_.count = uint32_t(right_ - left_ + 1);
+        span_.steps = &steps_;
         Rasterizer::ClampSpan(span_, first, &ending_);
-        colourSteps_ = ColourSteps(*span_.steps);
+        colourSteps_ = ColourStepsAsFloats(*span_.steps);
       }
     }
     for (int c = kColourValues; c < kPixelValues; c += 2) {
@@ -251,11 +252,19 @@ class CentreRows {
   }
   int64_t Left() const { return left_; }
   int64_t Right() const { return right_; }
-  bool Covers(int64_t x) const { return x >= left_ && x <= right_; }
-  const Span& RowSpan() const { return span_; }
+  // Whether the row's centres inside take pixel x, which lies before the first only
+  // when `before` and after the last only when `after`.
+  bool Covers(int64_t x, bool before, bool after) const {
+    return (!before || x >= left_) && (!after || x <= right_);
+  }
+  const SpanSteps& Steps() const { return *span_.steps; }
   // The colour values at pixel x of the row, which it covers, as a span steps them.
+  // They lie in their range from the first pixel to the last, so the steps taken
+  // to pixel x lie within it too, and come exactly as floats.
   Lanes ColoursAt(int64_t x) const {
-    return LoadLanes(span_.first + kColourValues) + colourSteps_ * uint32_t(x - left_);
+    const Lanes taken = reinterpret_cast<Lanes>(ExactProducts(colourSteps_, int32_t(x - left_)));
+    assert(OrOfLanes(taken ^ ColourSteps(*span_.steps) * uint32_t(x - left_)) == 0);
+    return LoadLanes(span_.first + kColourValues) + taken;
   }
 
  private:
@@ -264,6 +273,8 @@ class CentreRows {
   uint64_t rows_ = 0;
   double row_[kPixelValues] = {};
   SpanSteps steps_, ending_;
+  // The row's values at its first pixel and its steps; its count too where they
+  // are clamped.
   Span span_{};
   // The span's colour steps, four at a time.
   static_assert(kPixelValues - kColourValues == kLaneCount);
@@ -272,7 +283,10 @@ class CentreRows {
     for (int c = kColourValues; c < kPixelValues; ++c) colour[c - kColourValues] = steps.Step(c);
     return colour;
   }
-  Lanes colourSteps_{};
+  static FloatLanes ColourStepsAsFloats(const SpanSteps& steps) {
+    return ToFloats(reinterpret_cast<SignedLanes>(ColourSteps(steps)));
+  }
+  FloatLanes colourSteps_{};
 };
 
 // The samples' rows of a multisampled triangle: for each sample, each row's pixels
@@ -281,11 +295,12 @@ class CentreRows {
 // edge is stepped once for all samples: a sample's bound is the centre's quotient
 // and the constant's, with a carry when their remainders reach the divisor. The
 // samples are worked out four at a time, in lanes: lane s % 4 of group s / 4 is
-// sample s's (the loops over groups are bounded by kGroups too, so that they
-// unroll), and the lanes past the last sample stand for sample 0 again, so that they
-// change no row's first, last or shared pixel. A level edge only bounds each
-// sample's rows. The centre's bounds are the quotients alone, and so its row's
-// pixels come along (for CentreRows).
+// sample s's (the loops over groups are bounded by kMostGroups too, so that they
+// unroll, and where it is 1 the compiler knows the groups), and the lanes past the
+// last sample stand for sample 0 again, so that they change no row's first, last or
+// shared pixel. A level edge only bounds each sample's rows. The centre's bounds
+// are the quotients alone, and so its row's pixels come along (for CentreRows).
+template <uint32_t kMostGroups>
 class SampleCoverage {
  public:
   // offsets[s] is sample s's; the samples of `drawn` are drawn, the others cover
@@ -298,7 +313,7 @@ class SampleCoverage {
         groups_((samples + kLaneCount - 1) / kLaneCount),
         sampleBits_(uint32_t((uint64_t(1) << samples) - 1)),
         width_(int32_t(width)) {
-    assert(width < (1 << 15));
+    assert(width < (1 << 15) && Groups() <= kMostGroups);
     // A sample's rows are those its moved triangle reaches. Those of the samples
     // drawn run from the first of the one lying lowest in its pixel, whose triangle
     // moves the farthest up, to the last of the one lying highest.
@@ -331,8 +346,7 @@ class SampleCoverage {
     }
     depthStep_ = std::llround(perX);
     // Every row for the samples drawn, none for the others.
-    constexpr uint32_t kLanes = kGroups * kLaneCount;
-    const uint32_t lanes = groups_ * kLaneCount;
+    const uint32_t lanes = Groups() * kLaneCount;
     int64_t rowFrom[kLanes], rowTo[kLanes];
     SampleOffset laneOffsets[kLanes];
     centreFrom_ = top_;
@@ -428,10 +442,10 @@ class SampleCoverage {
   }
   // The row's pixels that some sample covers, first to last, and those that every
   // sample covers (none unless every sample is drawn).
-  int64_t First() const { return first_; }
-  int64_t Last() const { return last_; }
-  int64_t SharedFirst() const { return sharedFirst_; }
-  int64_t SharedLast() const { return sharedLast_; }
+  int64_t First() const { return bounds_[0]; }
+  int64_t Last() const { return -bounds_[2]; }
+  int64_t SharedFirst() const { return -bounds_[4]; }
+  int64_t SharedLast() const { return bounds_[6]; }
   // The row's pixels whose centres lie inside (none when left > right).
   int64_t CentreLeft() const { return centreLeft_; }
   int64_t CentreRight() const { return centreRight_; }
@@ -441,7 +455,7 @@ class SampleCoverage {
   uint32_t CoveredAt(int64_t x, bool beforeSome, bool afterSome) const {
     const SignedLanes at = SignedLanes{} + int32_t(x);
     Lanes covered{};
-    for (uint32_t g = 0; g < kGroups && g < groups_; ++g) {
+    for (uint32_t g = 0; g < kMostGroups && g < Groups(); ++g) {
       SignedLanes left, right;
       std::memcpy(&left, left_ + g * kLaneCount, sizeof left);
       std::memcpy(&right, right_ + g * kLaneCount, sizeof right);
@@ -457,6 +471,8 @@ class SampleCoverage {
   // same for every sample too.
   bool FlatRows() const { return depthStep_ == 0; }
   bool SameDepths() const { return sameDepths_; }
+  // Whether each sample has one depth over the whole triangle.
+  bool LevelDepth() const { return levelDepth_; }
   // Sample s's depth at pixel x of the row, which the sample's row covers: the
   // first pixel's stepped on, as a span steps it, kept within range.
   uint32_t Depth(uint32_t s, int64_t x) const {
@@ -469,9 +485,16 @@ class SampleCoverage {
     assert(FlatRows());
     return uint32_t(depthFirst_[s]);
   }
-  // The same for each sample of `covered`, into depth[s]; those in range four at a
-  // time, which may write the others too.
+  // The same for each sample of `covered`, into depth[s]; four at a time where
+  // they are in range, which may write the others too.
   void DepthsAt(int64_t x, uint32_t covered, uint32_t* depth) const {
+    // Flat rows keep each sample's depth, which RowDepths kept in range, along them.
+    if (FlatRows()) {
+      for (uint32_t g = 0; g < kMostGroups && g < Groups(); ++g) {
+        StoreLanes(depth + g * kLaneCount, LoadLanes(depthAtZero_ + g * kLaneCount));
+      }
+      return;
+    }
     if (!gradients_.stayInRange) {
       for (; covered; covered &= covered - 1) {
         const uint32_t s = uint32_t(__builtin_ctz(covered));
@@ -480,13 +503,15 @@ class SampleCoverage {
       return;
     }
     const Lanes along = Lanes{} + uint32_t(depthStep_) * uint32_t(x);
-    for (uint32_t g = 0; g < kGroups && g < groups_; ++g) {
+    for (uint32_t g = 0; g < kMostGroups && g < Groups(); ++g) {
       StoreLanes(depth + g * kLaneCount, LoadLanes(depthAtZero_ + g * kLaneCount) + along);
     }
   }
 
  private:
-  static constexpr uint32_t kGroups = PixelBuffer::kMostSamples / kLaneCount;
+  static constexpr uint32_t kLanes = kMostGroups * kLaneCount;
+  // The groups the samples take: with one at most, a number the compiler knows.
+  uint32_t Groups() const { return kMostGroups == 1 ? 1 : groups_; }
   static constexpr int64_t kFar = int64_t(1) << 30, kLow = (int64_t(1) << 31) - 1;
   static constexpr uint32_t kEdges = 3;
   // Whether edges_[e] bounds the rows: the first kLeftEdges from the left, the
@@ -528,7 +553,7 @@ class SampleCoverage {
     // largest take one step: the low half of each lane holds its value. The first
     // group's bounds start them.
     HalfLanes first{}, last{}, sharedFirst{}, sharedLast{};
-    for (uint32_t g = 0; g < kGroups && g < groups_; ++g) {
+    for (uint32_t g = 0; g < kMostGroups && g < Groups(); ++g) {
       SignedLanes left = zero, right = width + none;
       for (uint32_t e = 0; e < kEdges; ++e) {
         if (!Bounds<kLeftEdges, kRightEdges>(e)) continue;
@@ -565,11 +590,7 @@ class SampleCoverage {
       }
     }
     // Negated where the largest is asked, so that one reduction gives the four.
-    const HalfLanes lowest = LowestLanesOf(first, -last, -sharedFirst, sharedLast);
-    first_ = lowest[0];
-    last_ = -lowest[2];
-    sharedFirst_ = -lowest[4];
-    sharedLast_ = lowest[6];
+    bounds_ = LowestLanesOf(first, -last, -sharedFirst, sharedLast);
     if (!levelDepth_) RowDepths();
     for (uint32_t e = 0; e < kEdges; ++e) {
       if (Bounds<kLeftEdges, kRightEdges>(e)) edges_[e].bound.Next();
@@ -591,7 +612,7 @@ class SampleCoverage {
     if (FlatRows()) {
       const Lanes first = Lanes{} + depthAtZero_[0];
       Lanes differ{};
-      for (uint32_t g = 0; g < kGroups && g < groups_; ++g) {
+      for (uint32_t g = 0; g < kMostGroups && g < Groups(); ++g) {
         differ |= (LoadLanes(depthAtZero_ + g * kLaneCount) ^ first) &
                   reinterpret_cast<Lanes>(real_[g]);
       }
@@ -605,7 +626,7 @@ class SampleCoverage {
     // (negated for a left edge), and the centre's remainder from which the sample's
     // carries one more, split at bit 31, less 1 in the low half: the carry is where
     // the remainder's low half lies above it.
-    SignedLanes quotient[kGroups], carryHigh[kGroups], carryBelow[kGroups];
+    SignedLanes quotient[kMostGroups], carryHigh[kMostGroups], carryBelow[kMostGroups];
   };
   const Rasterizer::Gradients& gradients_;
   uint32_t samples_, groups_, sampleBits_;
@@ -619,19 +640,21 @@ class SampleCoverage {
   int64_t everyFrom_, everyTo_;
   uint64_t everyRows_;
   uint32_t leftEdges_ = 0, rightEdges_ = 0;
-  int64_t first_ = 0, last_ = -1, sharedFirst_ = 0, sharedLast_ = -1;
+  // The row's first and last pixel, and its first and last shared, in the low halves
+  // of lanes 0 to 3, the middle two negated: read where they are asked.
+  HalfLanes bounds_{0, 0, 1, 0, 0, 0, -1, 0};
   int64_t centreFrom_, centreTo_, centreLeft_ = 0, centreRight_ = -1;
   uint64_t centreRows_;
   Edge edges_[kEdges] = {};
-  double depthRow_[PixelBuffer::kMostSamples];
-  int64_t depthFirst_[PixelBuffer::kMostSamples];
+  double depthRow_[kLanes];
+  int64_t depthFirst_[kLanes];
   // Each sample's rows, and the lanes that stand for samples.
-  SignedLanes rowFrom_[kGroups], rowTo_[kGroups], real_[kGroups];
+  SignedLanes rowFrom_[kMostGroups], rowTo_[kMostGroups], real_[kMostGroups];
   // Each sample's row: its first and last pixel, and its depth stepped back to
   // pixel 0; read four at a time and one by one.
-  alignas(16) int32_t left_[PixelBuffer::kMostSamples];
-  alignas(16) int32_t right_[PixelBuffer::kMostSamples];
-  alignas(16) uint32_t depthAtZero_[PixelBuffer::kMostSamples] = {};
+  alignas(16) int32_t left_[kLanes];
+  alignas(16) int32_t right_[kLanes];
+  alignas(16) uint32_t depthAtZero_[kLanes] = {};
 };
 
 // Pixels first to last of row y, each a fragment of the samples whose rows cover it.
@@ -639,16 +662,21 @@ class SampleCoverage {
 // the centre is outside, the triangle's plane's there, kept within its range.
 // Inline, and forced to be: twice a row it mostly makes one fragment, or none, and
 // a call cost as much as that.
+template <class Coverage>
 __attribute__((always_inline)) inline void Rasterizer::FillEdge(
-    int64_t y, int64_t first, int64_t last, Side side, const SampleCoverage& coverage,
+    int64_t y, int64_t first, int64_t last, Side side, const Coverage& coverage,
     const CentreRows& centre, const Gradients& gradients, Fragments& fragments) {
+  // A pixel left of the shared ones, which every sample's row and the centres'
+  // take, lies after none of their last pixels; one right of them before none of
+  // their first.
+  const bool before = side != Side::kRight, after = side != Side::kLeft;
   for (int64_t x = first; x <= last; ++x) {
-    const uint32_t covered = coverage.CoveredAt(x, side != Side::kRight, side != Side::kLeft);
+    const uint32_t covered = coverage.CoveredAt(x, before, after);
     if (!covered) continue;
     Fragment& fragment = fragments.Add(x, y);
     fragment.covered = covered;
     coverage.DepthsAt(x, covered, fragment.depth);
-    if (centre.Covers(x)) {
+    if (centre.Covers(x, before, after)) {
       StoreLanes(fragment.values + kColourValues, centre.ColoursAt(x));
     } else {
       // Two channels at a time, the same arithmetic as one at a time.
@@ -663,6 +691,17 @@ __attribute__((always_inline)) inline void Rasterizer::FillEdge(
 }
 
 void Rasterizer::FillSampledTriangle(const Position* corners, const Gradients& gradients) {
+  // Up to four samples, the most often asked, in one group of lanes that the
+  // compiler knows; more in as many as they take.
+  if (colour_.Samples() <= kLaneCount) {
+    FillSampledRows<1>(corners, gradients);
+  } else {
+    FillSampledRows<PixelBuffer::kMostSamples / kLaneCount>(corners, gradients);
+  }
+}
+
+template <uint32_t kMostGroups>
+void Rasterizer::FillSampledRows(const Position* corners, const Gradients& gradients) {
   const uint32_t samples = colour_.Samples();
   const int64_t width = colour_.Width(), height = colour_.Height();
   // The centres give the colours; each sample its coverage and its depth there.
@@ -672,11 +711,16 @@ void Rasterizer::FillSampledTriangle(const Position* corners, const Gradients& g
     offsets[sample] = offset;
     drawn |= 1u << sample;
   });
-  SampleCoverage coverage(corners, gradients, offsets, samples, drawn, width, height);
+  SampleCoverage<kMostGroups> coverage(corners, gradients, offsets, samples, drawn, width, height);
   CentreRows centre;
   centre.Start(corners, gradients, height, coverage.Top());
-  // Every sample drawn: the pixels all of whose samples are inside may share one colour.
-  const bool mayShare = drawn == (1u << samples) - 1 && colour_.SharesSamples();
+  // Every sample drawn: the pixels all of whose samples are inside may share one
+  // colour. Over a level plane whose samples take one depth, the depth test over the
+  // clear is the same for every row's: asked once.
+  uint32_t levelRaw = 0;
+  const bool level = depth_ && coverage.LevelDepth() && coverage.SameDepths();
+  const bool mayShare = drawn == (1u << samples) - 1 && colour_.SharesSamples() &&
+                        (!level || PassesOverCleared(coverage.FlatDepth(0), &levelRaw));
 
   Fragments fragments(*this);
   fragments.DepthsBetween(gradients.nearestDepth, gradients.farthestDepth);
@@ -688,7 +732,8 @@ void Rasterizer::FillSampledTriangle(const Position* corners, const Gradients& g
     const int64_t sharedFirst = std::max(coverage.SharedFirst(), centre.Left());
     const int64_t sharedLast = std::min(coverage.SharedLast(), centre.Right());
     // The rest, on the edges, left of the shared pixels and right of them.
-    if (mayShare && FillShared(uint32_t(y), sharedFirst, sharedLast, centre, coverage)) {
+    if (mayShare && FillShared(uint32_t(y), sharedFirst, sharedLast, centre, coverage,
+                               level ? &levelRaw : nullptr)) {
       FillEdge(y, first, sharedFirst - 1, Side::kLeft, coverage, centre, gradients, fragments);
       FillEdge(y, sharedLast + 1, last, Side::kRight, coverage, centre, gradients, fragments);
     } else {
@@ -699,17 +744,20 @@ void Rasterizer::FillSampledTriangle(const Position* corners, const Gradients& g
 
 // Inline, and forced to be: it comes once a row, and the call cost half as much as
 // the walks over a short run's tiles.
+template <class Coverage>
 __attribute__((always_inline)) inline bool Rasterizer::FillShared(
     uint32_t y, int64_t first, int64_t last, const CentreRows& centre,
-    const SampleCoverage& coverage) {
+    const Coverage& coverage, const uint32_t* levelRaw) {
   if (first > last) return false;
   const PixelBuffer::Run run(uint32_t(first), uint32_t(last + 1));
-  const uint32_t samples = colour_.Samples();
   if (depth_) {
     if (!coverage.FlatRows()) return false;
+    const uint32_t samples = colour_.Samples();
     uint32_t raw[PixelBuffer::kMostSamples];
     bool oneDepth = true;
-    if (coverage.SameDepths()) {
+    if (levelRaw) {
+      raw[0] = *levelRaw;
+    } else if (coverage.SameDepths()) {
       if (!PassesOverCleared(coverage.FlatDepth(0), &raw[0])) return false;
     } else {
       for (uint32_t sample = 0; sample < samples; ++sample) {
@@ -735,10 +783,13 @@ __attribute__((always_inline)) inline bool Rasterizer::FillShared(
       }
     }
   }
-  Span shared = centre.RowSpan();
-  StoreLanes(shared.first + kColourValues, centre.ColoursAt(first));
+  Span shared;
   shared.x = uint32_t(first);
+  shared.y = y;
   shared.count = uint32_t(last - first + 1);
+  shared.first[kDepthValue] = 0;  // the samples hold depth
+  StoreLanes(shared.first + kColourValues, centre.ColoursAt(first));
+  shared.steps = &centre.Steps();
   colour_.ShareSamples(y, run, writers_.colourOverCleared(target_, shared));
   return true;
 }
