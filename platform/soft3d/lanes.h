@@ -143,14 +143,12 @@ inline DoublePair LoadPair(const double* values) {
   std::memcpy(&pair, values, sizeof pair);
   return pair;
 }
-// Lane by lane within 0 and `highest`, as std::clamp keeps a value.
+// Lane by lane within 0 and `highest`, as std::clamp keeps a value (but for -0,
+// which becomes 0): as written, the comparisons choose SSE2's own steps.
 inline DoublePair ClampPair(DoublePair value, DoublePair highest) {
-  using Mask = int64_t __attribute__((vector_size(16)));
-  const Mask below = reinterpret_cast<Mask>(value < 0.0);
-  value = reinterpret_cast<DoublePair>(reinterpret_cast<Mask>(value) & ~below);
-  const Mask above = reinterpret_cast<Mask>(value > highest);
-  return reinterpret_cast<DoublePair>((reinterpret_cast<Mask>(value) & ~above) |
-                                      (reinterpret_cast<Mask>(highest) & above));
+  const DoublePair zero{};
+  value = value > zero ? value : zero;
+  return value < highest ? value : highest;
 }
 // Into two words, rounded toward zero: the lanes must hold what a word does.
 inline void StoreTruncated(uint32_t* words, DoublePair value) {
