@@ -266,12 +266,12 @@ class SampledLineWalk {
   uint32_t NearestDepth() const { return uint32_t(range_.low[kDepthValue]); }
   uint32_t FarthestDepth() const { return uint32_t(range_.high[kDepthValue]); }
   // Runs forPixel(x, y, covered) for each pixel of the step on the target, with the
-  // samples `covered` there; kXMajor is XMajor().
-  template <bool kSteady, bool kXMajor, class ForPixel>
+  // samples `covered` there; kXMajor is XMajor(), and kOneGroup as Values's.
+  template <bool kSteady, bool kOneGroup, bool kXMajor, class ForPixel>
   void ForEachPixel(const Place& place, ForPixel&& forPixel) const {
     if (uint64_t(place.along) >= majorPixels_) return;
     const uint32_t walking = kSteady ? walking_ : Walking(place.step);
-    const PixelsAcross& across = pixelsAcross_[Carried(place.across.Remainder())];
+    const PixelsAcross& across = pixelsAcross_[Carried<kOneGroup>(place.across.Remainder())];
     const int64_t nearest = -(place.across.Value() + lowestQuotient_);
     for (uint32_t taken = across.taken; taken; taken &= taken - 1) {
       const uint32_t j = __builtin_ctz(taken);
@@ -367,12 +367,15 @@ class SampledLineWalk {
   // How many samples' thresholds the line's remainder reaches: in lanes, where the
   // words hold them (a line shorter than 2^15 pixels along), the lanes reached,
   // each of which compares as minus one; else, the thresholds sorted, halving them
-  // without a branch.
+  // without a branch. kOneGroup: the samples, and so their thresholds, take one
+  // group of lanes.
+  template <bool kOneGroup>
   uint32_t Carried(int64_t remainder) const {
     if (thresholdGroups_) {
+      assert(!kOneGroup || thresholdGroups_ == 1);
       const SignedLanes remainders = SignedLanes{} + int32_t(remainder);
       SignedLanes reached{};
-      for (uint32_t g = 0; g < thresholdGroups_; ++g) {
+      for (uint32_t g = 0; g < (kOneGroup ? 1 : thresholdGroups_); ++g) {
         reached += reinterpret_cast<SignedLanes>(remainders > belowThresholds_[g]);
       }
       return uint32_t(-SumOfLanes(reached));
@@ -519,11 +522,12 @@ void Rasterizer::SampledLine(Position start, Position end, const double* a, cons
           place.step + std::min(end - place.step, fragments.Room() / SampledLineWalk::kMostAcross);
       if (stop == place.step) fragments.Flush();
       for (; place.step < stop; walk.Next(place)) {
-        walk.ForEachPixel<kSteady, kXMajor>(place, [&](int64_t x, int64_t y, uint32_t covered) {
-          Fragment& fragment = fragments.AddInRoom(x, y);
-          fragment.covered = covered;
-          walk.Values<kSteady, kOneGroup>(place, fragment);
-        });
+        walk.ForEachPixel<kSteady, kOneGroup, kXMajor>(
+            place, [&](int64_t x, int64_t y, uint32_t covered) {
+              Fragment& fragment = fragments.AddInRoom(x, y);
+              fragment.covered = covered;
+              walk.Values<kSteady, kOneGroup>(place, fragment);
+            });
       }
     }
   };
