@@ -229,26 +229,30 @@ class SampledLineWalk {
       sample.quotient = FloorDiv(moves, line.Divisor());
       sample.threshold = line.Divisor() - (moves - sample.quotient * line.Divisor());
     }
+    for (uint32_t g = 0; g < depthGroups_; ++g) {
+      depthFromFirst_[g] = depthStart_[g] - depthStart_[0];
+    }
     TabulateAcross(across, walking, line.Divisor());
     KeepSteadyInRange();
   }
-  // Where the walk is: its step, the major pixel and the division across there, and
-  // what the steps have added to the colours and depths. Kept apart from the walk,
+  // Where the walk is: its step, the major pixel and the division across there,
+  // what the steps have added to the colours, and the first group's depths there.
+  // Kept apart from the walk,
   // which is only read while fragments are written, so that the compiler may keep
   // it in registers.
   struct Place {
     uint32_t step;
     int64_t along;
     FloorSteps across;
-    Lanes colourAdded, depthAdded;
+    Lanes colourAdded, depth;
   };
-  Place Start() const { return Place{0, startAlong_, startAcross_, Lanes{}, Lanes{}}; }
+  Place Start() const { return Place{0, startAlong_, startAcross_, Lanes{}, depthStart_[0]}; }
   void Next(Place& place) const {
     ++place.step;
     place.along += direction_;
     place.across.Next();
     place.colourAdded += colourStep_;
-    place.depthAdded += depthStep_;
+    place.depth += depthStep_;
   }
   // The steps are counted from 0 to Steps(); those from SteadyFirst() to before
   // SteadyEnd() are steady: every sample drawn walks them, with values that need
@@ -257,16 +261,17 @@ class SampledLineWalk {
   uint32_t SteadyFirst() const { return steadyFirst_; }
   uint32_t SteadyEnd() const { return steadyEnd_; }
   bool XMajor() const { return xMajor_; }
+  uint32_t DepthGroups() const { return depthGroups_; }
   // The depths the fragments' samples take lie between these.
   uint32_t NearestDepth() const { return uint32_t(range_.low[kDepthValue]); }
   uint32_t FarthestDepth() const { return uint32_t(range_.high[kDepthValue]); }
   // Runs forPixel(x, y, covered) for each pixel of the step on the target, with the
-  // samples `covered` there; kXMajor is XMajor().
-  template <bool kSteady, bool kXMajor, class ForPixel>
+  // samples `covered` there; kXMajor is XMajor(), and kOneGroup as Values's.
+  template <bool kSteady, bool kOneGroup, bool kXMajor, class ForPixel>
   void ForEachPixel(const Place& place, ForPixel&& forPixel) const {
     if (uint64_t(place.along) >= majorPixels_) return;
     const uint32_t walking = kSteady ? walking_ : Walking(place.step);
-    const PixelsAcross& across = pixelsAcross_[Carried(place.across.Remainder())];
+    const PixelsAcross& across = pixelsAcross_[Carried<kOneGroup>(place.across.Remainder())];
     const int64_t nearest = -(place.across.Value() + lowestQuotient_);
     for (uint32_t taken = across.taken; taken; taken &= taken - 1) {
       const uint32_t j = __builtin_ctz(taken);
@@ -278,17 +283,20 @@ class SampledLineWalk {
     }
   }
   // A fragment's values: its colour its first covered sample's, and each covered
-  // sample's depth its own; clamped but on a steady step.
-  template <bool kSteady>
+  // sample's depth its own; clamped but on a steady step. kOneGroup: the samples
+  // take one group (DepthGroups()).
+  template <bool kSteady, bool kOneGroup>
   void Values(const Place& place, Fragment& fragment) const {
     const uint32_t first = __builtin_ctz(fragment.covered);
     if (kSteady) {
       StoreLanes(fragment.values + kColourValues, colourStart_[first] + place.colourAdded);
-      // Every pixel has a group; four samples or fewer, the most common, ask once.
-      uint32_t g = 0;
-      do {
-        StoreLanes(fragment.depth + g * kLaneCount, depthStart_[g] + place.depthAdded);
-      } while (++g < depthGroups_);
+      // The step carries the first group's depths, and the others' are worked out
+      // from them, at each step where the compiler may: four samples or fewer, the
+      // most common, are told at compile time that there are none.
+      StoreLanes(fragment.depth, place.depth);
+      for (uint32_t g = 1; !kOneGroup && g < depthGroups_; ++g) {
+        StoreLanes(fragment.depth + g * kLaneCount, place.depth + depthFromFirst_[g]);
+      }
       return;
     }
     const auto clamped = [&](uint32_t s, int c) {
@@ -359,12 +367,15 @@ class SampledLineWalk {
   // How many samples' thresholds the line's remainder reaches: in lanes, where the
   // words hold them (a line shorter than 2^15 pixels along), the lanes reached,
   // each of which compares as minus one; else, the thresholds sorted, halving them
-  // without a branch.
+  // without a branch. kOneGroup: the samples, and so their thresholds, take one
+  // group of lanes.
+  template <bool kOneGroup>
   uint32_t Carried(int64_t remainder) const {
     if (thresholdGroups_) {
+      assert(!kOneGroup || thresholdGroups_ == 1);
       const SignedLanes remainders = SignedLanes{} + int32_t(remainder);
       SignedLanes reached{};
-      for (uint32_t g = 0; g < thresholdGroups_; ++g) {
+      for (uint32_t g = 0; g < (kOneGroup ? 1 : thresholdGroups_); ++g) {
         reached += reinterpret_cast<SignedLanes>(remainders > belowThresholds_[g]);
       }
       return uint32_t(-SumOfLanes(reached));
@@ -405,6 +416,8 @@ class SampledLineWalk {
   LineAxes::Values valueStep_;
   uint32_t depthGroups_;
   Lanes colourStart_[kMostSamples], depthStart_[kMostSamples / kLaneCount] = {};
+  // Each group's depths less the first's, wrapping as words do.
+  Lanes depthFromFirst_[kMostSamples / kLaneCount];
   Lanes colourStep_, depthStep_;
   ValueRange range_;
 };
@@ -497,9 +510,11 @@ void Rasterizer::SampledLine(Position start, Position end, const double* a, cons
   SampledLineWalk::Place place = walk.Start();
   Fragments fragments(*this);
   fragments.DepthsBetween(walk.NearestDepth(), walk.FarthestDepth());
-  // Compiled for each major axis, so that a pixel's place is not chosen at each.
-  const auto draw = [&](auto steady, auto xMajor, uint32_t end) {
+  // Compiled for each major axis, so that a pixel's place is not chosen at each,
+  // and the steady steps for whether the samples take one group of lanes.
+  const auto draw = [&](auto steady, auto oneGroup, auto xMajor, uint32_t end) {
     constexpr bool kSteady = decltype(steady)::value, kXMajor = decltype(xMajor)::value;
+    constexpr bool kOneGroup = decltype(oneGroup)::value;
     while (place.step < end) {
       // As many steps as the batch has room for all of their pixels, which call
       // nothing and so keep the walk in registers; then the batch is written.
@@ -507,18 +522,23 @@ void Rasterizer::SampledLine(Position start, Position end, const double* a, cons
           place.step + std::min(end - place.step, fragments.Room() / SampledLineWalk::kMostAcross);
       if (stop == place.step) fragments.Flush();
       for (; place.step < stop; walk.Next(place)) {
-        walk.ForEachPixel<kSteady, kXMajor>(place, [&](int64_t x, int64_t y, uint32_t covered) {
-          Fragment& fragment = fragments.AddInRoom(x, y);
-          fragment.covered = covered;
-          walk.Values<kSteady>(place, fragment);
-        });
+        walk.ForEachPixel<kSteady, kOneGroup, kXMajor>(
+            place, [&](int64_t x, int64_t y, uint32_t covered) {
+              Fragment& fragment = fragments.AddInRoom(x, y);
+              fragment.covered = covered;
+              walk.Values<kSteady, kOneGroup>(place, fragment);
+            });
       }
     }
   };
   const auto drawAll = [&](auto xMajor) {
-    draw(std::false_type{}, xMajor, walk.SteadyFirst());
-    draw(std::true_type{}, xMajor, walk.SteadyEnd());
-    draw(std::false_type{}, xMajor, walk.Steps());
+    draw(std::false_type{}, std::false_type{}, xMajor, walk.SteadyFirst());
+    if (walk.DepthGroups() == 1) {
+      draw(std::true_type{}, std::true_type{}, xMajor, walk.SteadyEnd());
+    } else {
+      draw(std::true_type{}, std::false_type{}, xMajor, walk.SteadyEnd());
+    }
+    draw(std::false_type{}, std::false_type{}, xMajor, walk.Steps());
   };
   walk.XMajor() ? drawAll(std::true_type{}) : drawAll(std::false_type{});
 }
