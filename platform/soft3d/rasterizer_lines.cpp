@@ -237,9 +237,8 @@ class SampledLineWalk {
   }
   // Where the walk is: its step, the major pixel and the division across there,
   // what the steps have added to the colours, and the first group's depths there.
-  // Kept apart from the walk,
-  // which is only read while fragments are written, so that the compiler may keep
-  // it in registers.
+  // Kept apart from the walk, which is only read while fragments are written, so
+  // that the compiler may keep it in registers.
   struct Place {
     uint32_t step;
     int64_t along;
