@@ -3,9 +3,9 @@
 // front buffer. Between one Present and the next it remembers which of its pixels
 // hold the cleared colour, so that only pixels drawn since, or cleared since, are
 // looked at, and only pixels whose memory changed since, or which are written or
-// apart otherwise (see pixel_buffer.h); and each Present tells where it changed. Pixels are
-// resolved four at a time; only those whose samples lie apart are averaged, one at
-// a time.
+// apart otherwise (see pixel_buffer.h); and each Present tells where it changed.
+// Pixels are resolved four at a time; only those whose samples lie apart are
+// averaged, one at a time.
 #pragma once
 
 #include <cstdint>

@@ -256,8 +256,9 @@ TEST_F(MultisampleTest, PrimitivesAtTheClearsOwnDepthFailTheTestThere) {
                std::vector<ScreenVertex>{{0.5f, 2.3f, z, 1, kWhite}, {7.5f, 5.1f, z, 1, kWhite}});
           Draw(D3DPT_POINTLIST, 1, std::vector<ScreenVertex>{{5.5f, 1.5f, z, 1, kWhite}});
           Draw(D3DPT_TRIANGLELIST, 1,
-               std::vector<ScreenVertex>{
-                   {1.2f, 0.7f, z, 1, kWhite}, {3.9f, 1.4f, z, 1, kWhite}, {1.6f, 4.3f, z, 1, kWhite}});
+               std::vector<ScreenVertex>{{1.2f, 0.7f, z, 1, kWhite},
+                                         {3.9f, 1.4f, z, 1, kWhite},
+                                         {1.6f, 4.3f, z, 1, kWhite}});
           ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
           seams::Frame frame;
           ASSERT_TRUE(seams::LastPresentedFrame(&frame));
