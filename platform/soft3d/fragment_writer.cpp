@@ -312,10 +312,18 @@ __attribute__((always_inline)) inline void ColourComesApart(const PixelSamples<P
                                                             const Passing& passes, uint32_t raw,
                                                             uint32_t held) {
   pixel.tile.apart |= pixel.bit;  // before the samples, as in DepthComesApart
+  // A pixel told changed since the last resolve already is not compared again: its
+  // block, which mostly lies out of the cache, is stored without waiting to be read.
+  // Drawn frames that are not shown, and pixels drawn over twice, go so.
+  const bool told = pixel.tile.changed & pixel.bit;
   Lanes differs{};
   for (uint32_t g = 0; g < batch.groups; ++g) {
     const Lanes samples = Select(passes.lanes[g], Lanes{} + raw, Lanes{} + held);
-    differs |= pixel.Replace(g, pixel.Load(g), samples);
+    if (told) {
+      pixel.Replace(g, samples);
+    } else {
+      differs |= pixel.Replace(g, pixel.Load(g), samples);
+    }
   }
   if (OrOfLanes(differs)) pixel.tile.changed |= pixel.bit;
   pixel.tile.written |= pixel.bit;

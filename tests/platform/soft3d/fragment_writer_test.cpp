@@ -225,10 +225,8 @@ TEST(FragmentWriterChangeTest, ATileChangesOnlyWhereSomeSampleTakesAnotherValue)
       rules.depthShift = depthTest ? 32 - soft3d::DepthBits(layout.depth) : 0;
       const soft3d::FragmentTarget target{&colour, depthTest ? &depth : nullptr, &rules};
       const uint32_t clearColour = Own(colour, 2 * kPixels, 0);
-      // Clears both buffers whole, draws one fragment on pixel 1 and says whether its
-      // tile changed since the last time it asked, as a resolve forgets it.
-      PixelBuffer::TileMask written = 0, apart = 0;
-      const auto drawChanges = [&](uint32_t red, uint32_t covered) {
+      // Clears both buffers whole and draws one fragment on pixel 1.
+      const auto draw = [&](uint32_t red, uint32_t covered) {
         colour.Fill(clearColour, 0, 0, kPixels, 1);
         if (depthTest) depth.Fill(~0u >> rules.depthShift, 0, 0, kPixels, 1);
         Fragment fragment{};
@@ -240,6 +238,12 @@ TEST(FragmentWriterChangeTest, ATileChangesOnlyWhereSomeSampleTakesAnotherValue)
         const uint32_t channels[] = {red, 0x80, 0xc0, 0xff};
         for (int c = 0; c < 4; ++c) fragment.values[soft3d::kColourValues + c] = channels[c] << 16;
         soft3d::ChooseFragmentWriter(layout.colour, layout.depth)(target, {}, &fragment, 1);
+      };
+      // Draws and says whether the tile changed since the last time it asked, as a
+      // resolve forgets it.
+      PixelBuffer::TileMask written = 0, apart = 0;
+      const auto drawChanges = [&](uint32_t red, uint32_t covered) {
+        draw(red, covered);
         // As the resolve asks: whether memory changed, or which pixels lie apart.
         PixelBuffer::Tile& tile = colour.Record(0, 0);
         const bool changed = tile.changed || tile.written != written || tile.apart != apart;
@@ -254,6 +258,11 @@ TEST(FragmentWriterChangeTest, ATileChangesOnlyWhereSomeSampleTakesAnotherValue)
       EXPECT_TRUE(drawChanges(0xf0, covered)) << "another colour";
       EXPECT_TRUE(drawChanges(0xf0, covered & ~1u)) << "sample 0 left clear";
       EXPECT_TRUE(drawChanges(0xf0, covered)) << "sample 0 drawn again";
+      // The later of two draws between resolves, whose pixel is told changed already,
+      // still leaves its own samples in memory.
+      draw(0x60, covered);
+      EXPECT_TRUE(drawChanges(0x70, covered)) << "two draws before the resolve";
+      EXPECT_FALSE(drawChanges(0x70, covered)) << "the later of them again";
       const uint32_t all = (1u << samples) - 1;
       EXPECT_TRUE(drawChanges(0x20, all)) << "every sample";
       EXPECT_FALSE(drawChanges(0x20, all)) << "every sample again";
