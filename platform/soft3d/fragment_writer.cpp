@@ -20,13 +20,18 @@ constexpr uint32_t kGroupSamples = kLaneCount;
 constexpr uint32_t kMostGroups = PixelBuffer::kMostSamples / kGroupSamples;
 
 // What the writer reads once for a batch. The number of groups a pixel's samples
-// take is known when the writer is compiled, so that the loops over them unroll.
-template <uint32_t kGroups>
+// take is known when the writer is compiled, so that the loops over them unroll;
+// and so is the number of samples where it is four, the most often asked (else
+// 0), so that a pixel's block is found by a shift and its group stored whole with
+// no question.
+template <uint32_t kGroups, uint32_t kSamples>
 struct Batch {
   static constexpr uint32_t groups = kGroups;
+  static constexpr uint32_t knownSamples = kSamples;
+  static constexpr bool knownWhole = kSamples && kSamples % kGroupSamples == 0;
   Batch(const FragmentTarget& target, const FragmentDepths& depths)
       : rule(*target.rules),
-        samples(target.colour->Samples()),
+        samples(kSamples ? kSamples : target.colour->Samples()),
         all((1u << samples) - 1),
         allShare(target.colour->SharesSamples() ? all : 0),
         allNote(target.depth && target.depth->TakesNotes() ? all : 0),
@@ -140,7 +145,7 @@ class PixelSamples {
   // The same where the change is not asked: a whole group, mostly, is stored
   // without reading what it held.
   __attribute__((always_inline)) void Replace(uint32_t group, Lanes raw) const {
-    if (group + 1 < batch_.groups || batch_.lastGroupWhole) {
+    if (group + 1 < batch_.groups || Batch::knownWhole || batch_.lastGroupWhole) {
       Store(group, raw);
     } else {
       Replace(group, Load(group), raw);
@@ -174,8 +179,9 @@ class Pixels {
                  TileMask(1) << (x % kTileWidth)};
   }
   __attribute__((always_inline)) PixelSamples<Pixel, Batch> At(const Place& place) const {
+    const size_t samples = Batch::knownSamples ? Batch::knownSamples : batch_.samples;
     return PixelSamples<Pixel, Batch>(batch_, records_.At(place.tile), place.bit,
-                                      plane_ + place.pixel, blocks_ + place.pixel * batch_.samples);
+                                      plane_ + place.pixel, blocks_ + place.pixel * samples);
   }
   uint32_t ClearValue() const { return clear_; }
   // What all samples of the pixel hold while they do not lie apart: the clear, the
@@ -396,11 +402,12 @@ __attribute__((always_inline)) inline bool OverCleared(const Pixels<Pixel, Batch
   return true;
 }
 
-template <class Pixel, class DepthWord, uint32_t kGroups>
+template <class Pixel, class DepthWord, uint32_t kGroups, uint32_t kSamples>
 void WriteFragments(const FragmentTarget& target, const FragmentDepths& depths,
                     const Fragment* fragments, const uint32_t* colours, uint32_t count) {
-  const Batch<kGroups> batch(target, depths);
-  const Pixels<Pixel, Batch<kGroups>> colour(*target.colour, batch);
+  using B = Batch<kGroups, kSamples>;
+  const B batch(target, depths);
+  const Pixels<Pixel, B> colour(*target.colour, batch);
   const auto write = [&](auto testDepth) {
     for (uint32_t i = 0; i < count; ++i) {
       const Fragment& fragment = fragments[i];
@@ -420,7 +427,7 @@ void WriteFragments(const FragmentTarget& target, const FragmentDepths& depths,
   } else {
     assert(target.depth->Width() == target.colour->Width() &&
            target.depth->Height() == target.colour->Height());
-    const Pixels<DepthWord, Batch<kGroups>> depth(*target.depth, batch);
+    const Pixels<DepthWord, B> depth(*target.depth, batch);
     write([&](const Fragment& fragment, const Place& place, uint32_t raw, Passing& passes) {
       if (!OverCleared(colour, depth, batch, fragment, place, raw, passes)) {
         TestDepth(depth, batch, fragment, place, passes);
@@ -473,16 +480,20 @@ void WriteFragments(const FragmentTarget& target, const FragmentDepths& depths,
     }
     switch ((target.colour->Samples() + kGroupSamples - 1) / kGroupSamples) {
       case 1:
-        WriteFragments<Pixel, DepthWord, 1>(target, depths, some, colours, part);
+        if (target.colour->Samples() == kGroupSamples) {
+          WriteFragments<Pixel, DepthWord, 1, kGroupSamples>(target, depths, some, colours, part);
+        } else {
+          WriteFragments<Pixel, DepthWord, 1, 0>(target, depths, some, colours, part);
+        }
         break;
       case 2:
-        WriteFragments<Pixel, DepthWord, 2>(target, depths, some, colours, part);
+        WriteFragments<Pixel, DepthWord, 2, 0>(target, depths, some, colours, part);
         break;
       case 3:
-        WriteFragments<Pixel, DepthWord, 3>(target, depths, some, colours, part);
+        WriteFragments<Pixel, DepthWord, 3, 0>(target, depths, some, colours, part);
         break;
       default:
-        WriteFragments<Pixel, DepthWord, 4>(target, depths, some, colours, part);
+        WriteFragments<Pixel, DepthWord, 4, 0>(target, depths, some, colours, part);
         break;
     }
   }
