@@ -73,6 +73,7 @@ class Rasterizer {
  private:
   class Plotter;
   class Fragments;
+  class SharedRuns;
 
   SampleOffset Offset(uint32_t sample) const { return offsets_[sample]; }
   // Runs drawSample(sample, offset) for each sample the mask lets through.
@@ -89,14 +90,14 @@ class Rasterizer {
   // Its rows, with up to kMostGroups groups of four lanes for the samples.
   template <uint32_t kMostGroups>
   void FillSampledRows(const Position* corners, const Gradients& gradients);
-  // Writes pixels first to last of row y, all of whose samples are inside, with
-  // one colour each, the centre's (its row `centre`), in the plane alone,
-  // when every sample passes the depth test there at one depth over the cleared
-  // depth: false, with nothing written, when not. `levelRaw`, when given, is the
-  // one depth of every sample, known to pass.
+  // Takes pixels first to last of row y, all of whose samples are inside, to
+  // `runs`, which write them with one colour each, the centre's (its row `centre`),
+  // in the plane alone, when every sample passes the depth test there at one depth
+  // over the cleared depth: false, with nothing taken, when not. `levelRaw`, when
+  // given, is the one depth of every sample, known to pass.
   template <class Coverage>
   bool FillShared(uint32_t y, int64_t first, int64_t last, const CentreRows& centre,
-                  const Coverage& coverage, const uint32_t* levelRaw);
+                  const Coverage& coverage, const uint32_t* levelRaw, SharedRuns& runs);
   // Where a row's pixels on a triangle's edges lie: left or right of the pixels it
   // shares, which every sample's row covers, or anywhere when it shares none.
   enum class Side { kLeft, kRight, kAnywhere };

@@ -258,6 +258,9 @@ class CentreRows {
     return (!before || x >= left_) && (!after || x <= right_);
   }
   const SpanSteps& Steps() const { return *span_.steps; }
+  // Whether the steps are the row's own, made to end at the range's edge, which
+  // the next row's replace; else they are the triangle's.
+  bool OwnSteps() const { return span_.steps == &ending_; }
   // The colour values at pixel x of the row, which it covers, as a span steps them.
   // They lie in their range from the first pixel to the last, so the steps taken
   // to pixel x lie within it too, and come exactly as floats.
@@ -690,6 +693,43 @@ __attribute__((always_inline)) inline void Rasterizer::FillEdge(
   }
 }
 
+// The shared runs of a multisampled triangle's rows, written in batches, the last
+// when the batch goes: the span writer's loops, one after another, take less time
+// than each between two rows' other work. Their pixels are none of the triangle's
+// fragments, so that the two batches may be written in either order.
+class Rasterizer::SharedRuns {
+ public:
+  explicit SharedRuns(Rasterizer& rasterizer) : rasterizer_(rasterizer) {}
+  ~SharedRuns() { Flush(); }
+  SharedRuns(const SharedRuns&) = delete;
+  SharedRuns& operator=(const SharedRuns&) = delete;
+  // A run whose steps, where `ownSteps`, last only until the next row's: written at
+  // once, as it seldom comes.
+  void Add(const Span& run, bool ownSteps) {
+    if (ownSteps) {
+      Write(run);
+      return;
+    }
+    runs_[count_] = run;
+    if (++count_ == kBatch) Flush();
+  }
+  void Flush() {
+    for (const Span* run = runs_; run != runs_ + count_; ++run) Write(*run);
+    count_ = 0;
+  }
+
+ private:
+  static constexpr uint32_t kBatch = 64;
+  void Write(const Span& run) {
+    rasterizer_.colour_.ShareSamples(
+        run.y, PixelBuffer::Run(run.x, run.x + run.count),
+        rasterizer_.writers_.colourOverCleared(rasterizer_.target_, run));
+  }
+  Rasterizer& rasterizer_;
+  Span runs_[kBatch];
+  uint32_t count_ = 0;
+};
+
 void Rasterizer::FillSampledTriangle(const Position* corners, const Gradients& gradients) {
   // Up to four samples, the most often asked, in one group of lanes that the
   // compiler knows; more in as many as they take.
@@ -724,6 +764,7 @@ void Rasterizer::FillSampledRows(const Position* corners, const Gradients& gradi
 
   Fragments fragments(*this);
   fragments.DepthsBetween(gradients.nearestDepth, gradients.farthestDepth);
+  SharedRuns runs(*this);
   for (int64_t y = coverage.Top(); y <= coverage.Bottom(); ++y) {
     coverage.Row();
     centre.Row(y, coverage.CentreLeft(), coverage.CentreRight());
@@ -733,7 +774,7 @@ void Rasterizer::FillSampledRows(const Position* corners, const Gradients& gradi
     const int64_t sharedLast = std::min(coverage.SharedLast(), centre.Right());
     // The rest, on the edges, left of the shared pixels and right of them.
     if (mayShare && FillShared(uint32_t(y), sharedFirst, sharedLast, centre, coverage,
-                               level ? &levelRaw : nullptr)) {
+                               level ? &levelRaw : nullptr, runs)) {
       FillEdge(y, first, sharedFirst - 1, Side::kLeft, coverage, centre, gradients, fragments);
       FillEdge(y, sharedLast + 1, last, Side::kRight, coverage, centre, gradients, fragments);
     } else {
@@ -747,7 +788,7 @@ void Rasterizer::FillSampledRows(const Position* corners, const Gradients& gradi
 template <class Coverage>
 __attribute__((always_inline)) inline bool Rasterizer::FillShared(
     uint32_t y, int64_t first, int64_t last, const CentreRows& centre,
-    const Coverage& coverage, const uint32_t* levelRaw) {
+    const Coverage& coverage, const uint32_t* levelRaw, SharedRuns& runs) {
   if (first > last) return false;
   const PixelBuffer::Run run(uint32_t(first), uint32_t(last + 1));
   if (depth_) {
@@ -790,7 +831,7 @@ __attribute__((always_inline)) inline bool Rasterizer::FillShared(
   shared.first[kDepthValue] = 0;  // the samples hold depth
   StoreLanes(shared.first + kColourValues, centre.ColoursAt(first));
   shared.steps = &centre.Steps();
-  colour_.ShareSamples(y, run, writers_.colourOverCleared(target_, shared));
+  runs.Add(shared, centre.OwnSteps());
   return true;
 }
 
