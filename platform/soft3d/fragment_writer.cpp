@@ -27,11 +27,9 @@ constexpr uint32_t kMostGroups = PixelBuffer::kMostSamples / kGroupSamples;
 template <uint32_t kGroups, uint32_t kSamples>
 struct Batch {
   static constexpr uint32_t groups = kGroups;
-  static constexpr uint32_t knownSamples = kSamples;
-  static constexpr bool knownWhole = kSamples && kSamples % kGroupSamples == 0;
   Batch(const FragmentTarget& target, const FragmentDepths& depths)
       : rule(*target.rules),
-        samples(kSamples ? kSamples : target.colour->Samples()),
+        samples(target.colour->Samples()),
         all((1u << samples) - 1),
         allShare(target.colour->SharesSamples() ? all : 0),
         allNote(target.depth && target.depth->TakesNotes() ? all : 0),
@@ -40,9 +38,13 @@ struct Batch {
                      target.depth->ClearValue() <= rule.Incoming(depths.farthest)),
         overClearedShort(othersPassOverClear && !mayMeetClear && rule.Writes() ? all : 0) {
     assert(samples > 1 && (samples + kGroupSamples - 1) / kGroupSamples == groups);
+    assert(!kSamples || samples == kSamples);
     inLastGroup = FirstLanes(InGroup(groups - 1));
-    lastGroupWhole = InGroup(groups - 1) == kGroupSamples;
   }
+  // The samples a pixel holds, and whether they fill their last group: constants
+  // where the writer is compiled for the number.
+  uint32_t Samples() const { return kSamples ? kSamples : samples; }
+  bool LastGroupWhole() const { return Samples() % kGroupSamples == 0; }
   // The samples of group g.
   uint32_t InGroup(uint32_t group) const {
     return group + 1 < groups ? kGroupSamples : samples - group * kGroupSamples;
@@ -52,9 +54,8 @@ struct Batch {
   // The passing samples that may share one colour, and that may take the depth
   // tile's note: all of them, or none where the buffer does not.
   uint32_t allShare, allNote;
-  // The lanes of the last group that hold samples, and whether they all do.
+  // The lanes of the last group that hold samples.
   Lanes inLastGroup;
-  bool lastGroupWhole;
   // Whether every depth but the clear's own passes over a sample that holds the
   // clear: the depth test over a buffer cleared to the farthest, as it mostly meets
   // it, which a sample of the farthest depth alone could fail.
@@ -145,7 +146,7 @@ class PixelSamples {
   // The same where the change is not asked: a whole group, mostly, is stored
   // without reading what it held.
   __attribute__((always_inline)) void Replace(uint32_t group, Lanes raw) const {
-    if (group + 1 < batch_.groups || Batch::knownWhole || batch_.lastGroupWhole) {
+    if (group + 1 < batch_.groups || batch_.LastGroupWhole()) {
       Store(group, raw);
     } else {
       Replace(group, Load(group), raw);
@@ -179,9 +180,9 @@ class Pixels {
                  TileMask(1) << (x % kTileWidth)};
   }
   __attribute__((always_inline)) PixelSamples<Pixel, Batch> At(const Place& place) const {
-    const size_t samples = Batch::knownSamples ? Batch::knownSamples : batch_.samples;
     return PixelSamples<Pixel, Batch>(batch_, records_.At(place.tile), place.bit,
-                                      plane_ + place.pixel, blocks_ + place.pixel * samples);
+                                      plane_ + place.pixel,
+                                      blocks_ + place.pixel * batch_.Samples());
   }
   uint32_t ClearValue() const { return clear_; }
   // What all samples of the pixel hold while they do not lie apart: the clear, the
