@@ -125,7 +125,14 @@ HRESULT PixelBuffer::Allocate(D3DFORMAT format, uint32_t width, uint32_t height,
     if (blocks_) std::memset(blocks_, 0, allBlocks);
     const TileMask apart = KeepsApart() ? kAll : 0;
     for (size_t t = 0; t < size_t(tilesPerRow) * height; ++t) {
-      tiles_[t] = {kAll, apart, depth_ ? 0 : kAll, 0, 0};
+      Tile& tile = tiles_[t];
+      tile.written = kAll;
+      tile.apart = apart;
+      if (depth_) {
+        tile.noted = 0;
+      } else {
+        tile.changed = kAll;
+      }
     }
   }
   return D3D_OK;

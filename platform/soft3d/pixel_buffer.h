@@ -50,8 +50,9 @@ class PixelBuffer {
   using TileMask = uint64_t;
   static constexpr TileMask kAll = ~TileMask(0);
 
-  // What a tile's pixels hold.
-  struct Tile {
+  // What a tile's pixels hold: in 32 bytes, so that a record never spans two cache
+  // lines, and two share one.
+  struct alignas(32) Tile {
     // Written since the clear; the others hold the clear's value.
     TileMask written;
     // Of the written pixels, for depth: those whose values lie in memory; the others
@@ -59,12 +60,17 @@ class PixelBuffer {
     // in memory; the others hold one colour, in sample 0's plane. Unused for colour
     // with one sample, whose written pixels all lie in memory.
     TileMask apart;
-    // Colour: the pixels whose memory took another value since the last resolve. A
-    // clear keeps them: the resolve sees a clear in `written`.
-    TileMask changed;
-    uint32_t noted;
+    // Each buffer keeps one of these, never the other.
+    union {
+      // Colour: the pixels whose memory took another value since the last resolve.
+      // A clear keeps them: the resolve sees a clear in `written`.
+      TileMask changed;
+      // Depth: the value of the written pixels that are not apart.
+      uint32_t noted;
+    };
     uint64_t generation;  // of the clear the rest belongs to
   };
+  static_assert(sizeof(Tile) == 32);
 
   D3DFORMAT Format() const { return plane_.Format(); }
   uint32_t Width() const { return plane_.Width(); }
@@ -302,9 +308,8 @@ class PixelBuffer {
   bool KeepsApart() const { return depth_ || samples_ > 1; }
   void AssertHolds(const Tile& tile) const {
     assert((tile.apart & ~tile.written) == 0);
-    // Only depth takes notes, and nothing resolves it.
+    // Only depth takes notes.
     assert(notes_ || !depth_ || tile.apart == tile.written);
-    assert(!depth_ || !tile.changed);
     // Colour with one sample has none to keep apart; without sharing, all are apart.
     assert(depth_ || samples_ > 1 || tile.apart == 0);
     assert(depth_ || samples_ == 1 || shares_ || tile.apart == tile.written);
